@@ -1,0 +1,98 @@
+#include "console/error_exit.h"
+
+#include <cstdio>
+#include <new>
+
+#include "console/cp437.h"
+#include "console/text.h"
+
+namespace wirepost {
+namespace {
+
+constexpr std::string_view kErrorsLog = "ERRORS.LOG";
+// Characters 4 to 40 of the line 1 field: the text after " ■ ".
+constexpr std::size_t kLogMessageStart = 3;
+
+void AppendErrorsLog(const std::string& line) {
+  std::string record = line + "\r\n";
+  host::Disposition how =
+      host::FileExists(kErrorsLog) ? host::Disposition::kAppend : host::Disposition::kCreateTruncate;
+  host::File log = host::File::Open(kErrorsLog, host::Access::kWrite,
+                                    host::Sharing::kCompatibility, how);
+  log.Write(record);
+  log.Close();
+}
+
+int ShowErrorScreen(std::string_view programName, const FatalError& error) {
+  std::string field = ErrorStatusField(error);
+  std::string line = ErrorLogLine(host::Now(), programName, field);
+  bool logged = true;
+  std::string logFailure;
+  try {
+    AppendErrorsLog(line);
+  } catch (const FatalError& e) {
+    logged = false;
+    logFailure = e.detail();
+  }
+  if (!host::StdoutIsTerminal()) host::WriteStderr(Cp437ToUtf8(line) + "\n");
+  if (!error.detail().empty()) host::WriteStderr(Cp437ToUtf8(error.detail()) + "\n");
+  if (!logged) host::WriteStderr("cannot write ERRORS.LOG: " + logFailure + "\n");
+  return NormalExit(ExitStatusFor(error));
+}
+
+}  // namespace
+
+int ExitStatusFor(const FatalError& error) {
+  return error.kind() == FatalError::Kind::kConfig ? kExitConfigError : error.number();
+}
+
+std::string ErrorStatusField(const FatalError& error) {
+  std::string text = error.kind() == FatalError::Kind::kConfig
+                         ? Cp437(" ■ ") + error.message()
+                         : Cp437(" ■ Run-time Error #") + NumberItem(error.number());
+  return FixedField(text, kStatusFieldWidth);
+}
+
+std::array<std::string, kErrorScreenLines> ErrorScreenLines(std::string_view programName,
+                                                            std::string_view line1Field) {
+  std::string name(programName);
+  return {std::string(line1Field),
+          Cp437(" ■ ") + name + " is probably not configured properly.",
+          Cp437(" ■ Please refer to ") + name + ".DOC for instructions.",
+          Cp437(" ■ The cause is also in ERRORS.LOG."),
+          Cp437(" ■ More help: the Wirepost README and"),
+          Cp437(" ■ the wirepost(1) and wirestat(1) pages.")};
+}
+
+std::string ErrorLogLine(const DateTime& when, std::string_view programName,
+                         std::string_view line1Field) {
+  std::string field = FixedField(line1Field, kStatusFieldWidth);
+  return DateText(when) + " " + TimeText(when) + " - " + std::string(programName) + ": " +
+         field.substr(kLogMessageStart);
+}
+
+int InstallErrorTrap(std::string_view programName, const std::function<void()>& run) {
+  try {
+    try {
+      run();
+    } catch (const std::bad_alloc&) {
+      RunTimeErrorExit(err::kOutOfMemory, "out of memory");
+    } catch (const FatalError&) {
+      throw;
+    } catch (const std::exception& e) {
+      // A fault of the program itself still ends in the error window and
+      // ERRORS.LOG rather than in an abort that leaves no trace.
+      RunTimeErrorExit(err::kIllegalFunctionCall, e.what());
+    }
+  } catch (const FatalError& error) {
+    return ShowErrorScreen(programName, error);
+  }
+  return NormalExit(kExitSuccess);
+}
+
+int NormalExit(int status) {
+  std::fflush(stdout);
+  return status;
+}
+
+}  // namespace wirepost

@@ -1,0 +1,337 @@
+// The host layer on POSIX.
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "console/dos_path.h"
+#include "console/fatal_error.h"
+#include "console/host.h"
+
+namespace wirepost::host {
+namespace {
+
+constexpr std::size_t kDosNameLimit = 79;  // the 80-byte DOS name buffer
+constexpr std::size_t kLineChunk = 4096;
+constexpr char kCtrlZ = 26;
+
+// The one table from host errors to run-time error numbers. ENOENT is split by
+// context: the file missing is 53, a directory of its path missing is 76.
+// Errors the table does not name get the number of the nearest DOS condition,
+// and anything unknown is a path/file access error (75).
+int ErrorNumberFor(int error, bool directoryMissing) {
+  switch (error) {
+    case ENOENT: return directoryMissing ? err::kPathNotFound : err::kFileNotFound;
+    case ENOTDIR:
+    case ELOOP: return err::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:      // DOS reports a write-protected disk as access denied
+    case ETXTBSY:
+    case EBUSY: return err::kPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return err::kDiskFull;
+    case EIO: return err::kDeviceIoError;
+    case EMFILE:
+    case ENFILE: return err::kTooManyFiles;
+    case ENAMETOOLONG:
+    case EILSEQ: return err::kBadFileName;
+    case EEXIST: return err::kFileAlreadyExists;
+    case EBADF: return err::kBadFileNumber;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM: return err::kDeviceUnavailable;
+    case ETIMEDOUT: return err::kDeviceTimeout;
+    case ENOMEM: return err::kOutOfMemory;
+    case EISDIR:
+    default: return err::kPathFileAccessError;
+  }
+}
+
+bool ParentMissing(const std::string& hostPath) {
+  std::filesystem::path parent = std::filesystem::path(hostPath).parent_path();
+  if (parent.empty()) return false;
+  struct stat st;
+  return ::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
+[[noreturn]] void Fail(int error, const char* operation, const std::string& dosName,
+                       const std::string& hostPath = {}) {
+  bool directoryMissing = error == ENOENT && !hostPath.empty() && ParentMissing(hostPath);
+  std::string detail = std::string(operation) + " " + dosName;
+  if (!hostPath.empty() && hostPath != dosName) detail += " (" + hostPath + ")";
+  detail += ": ";
+  detail += std::strerror(error);
+  RunTimeErrorExit(ErrorNumberFor(error, directoryMissing), detail);
+}
+
+std::string DosNameBuffer(std::string_view name) {
+  std::string cut(name.substr(0, kDosNameLimit));
+  return cut.substr(0, cut.find('\0'));
+}
+
+}  // namespace
+
+File::~File() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+File::File(File&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) {
+  other.fd_ = -1;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    name_ = std::move(other.name_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+File File::Open(std::string_view dosName, Access access, Sharing /*sharing*/,
+                Disposition disposition) {
+  std::string name(dosName);
+  std::string hostPath = ResolveDosPath(name);
+  int flags = O_CLOEXEC;
+  switch (access) {
+    case Access::kRead: flags |= O_RDONLY; break;
+    case Access::kWrite: flags |= O_WRONLY; break;
+    case Access::kReadWrite: flags |= O_RDWR; break;
+  }
+  switch (disposition) {
+    case Disposition::kOpenExisting: break;
+    case Disposition::kOpenOrCreate: flags |= O_CREAT; break;
+    case Disposition::kCreateTruncate: flags |= O_CREAT | O_TRUNC; break;
+    case Disposition::kAppend: flags |= O_CREAT | O_APPEND; break;
+    case Disposition::kCreateNew: flags |= O_CREAT | O_EXCL; break;
+  }
+  int fd;
+  do {
+    fd = ::open(hostPath.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) Fail(errno, "cannot open", name, hostPath);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    Fail(EISDIR, "cannot open", name, hostPath);
+  }
+  return File(fd, std::move(name));
+}
+
+File File::OpenSharedReadWrite(std::string_view dosName) {
+  try {
+    return Open(dosName, Access::kReadWrite, Sharing::kDenyNone, Disposition::kOpenOrCreate);
+  } catch (const FatalError& e) {
+    if (e.number() != err::kPermissionDenied) throw;
+    return Open(dosName, Access::kRead, Sharing::kDenyNone, Disposition::kOpenExisting);
+  }
+}
+
+std::uint64_t File::Size() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) Fail(errno, "cannot read the size of", name_);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
+                        static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno, "cannot read", name_);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+void File::WriteByteAt(std::uint64_t offset, std::uint8_t value) {
+  for (;;) {
+    ssize_t n = ::pwrite(fd_, &value, 1, static_cast<off_t>(offset));
+    if (n == 1) return;
+    if (n < 0 && errno == EINTR) continue;
+    Fail(n < 0 ? errno : ENOSPC, "cannot write", name_);
+  }
+}
+
+void File::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail(n < 0 ? errno : ENOSPC, "cannot write", name_);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void File::Flush() {
+  // Devices and pipes cannot be synchronised; there is nothing to lose there.
+  if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) Fail(errno, "cannot flush", name_);
+}
+
+void File::Close() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) Fail(errno, "cannot close", name_);
+}
+
+bool LineReader::Fill() {
+  if (ended_) return false;
+  buffer_.erase(0, pos_);
+  pos_ = 0;
+  std::size_t old = buffer_.size();
+  buffer_.resize(old + kLineChunk);
+  std::size_t n = file_.ReadAt(
+      offset_, {reinterpret_cast<std::uint8_t*>(buffer_.data()) + old, kLineChunk});
+  buffer_.resize(old + n);
+  offset_ += n;
+  if (n == 0) ended_ = true;
+  return n > 0;
+}
+
+bool LineReader::AtEnd() {
+  if (pos_ >= buffer_.size() && !Fill()) return true;
+  return buffer_[pos_] == kCtrlZ;
+}
+
+std::string LineReader::ReadLine() {
+  if (AtEnd()) RunTimeErrorExit(err::kInputPastEnd, "input past the end of " + file_.Name());
+  std::size_t scanned = pos_;
+  for (;;) {
+    std::size_t stop = buffer_.find_first_of(std::string_view("\n\x1a", 2), scanned);
+    if (stop != std::string::npos) {
+      std::string line = buffer_.substr(pos_, stop - pos_);
+      if (buffer_[stop] == '\n') {
+        pos_ = stop + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+      } else {
+        pos_ = stop;  // Ctrl-Z stays, so AtEnd() keeps saying so
+      }
+      return line;
+    }
+    std::size_t searched = buffer_.size() - pos_;  // Fill() moves the text to pos_ 0
+    if (!Fill()) {
+      std::string line = buffer_.substr(pos_);
+      pos_ = buffer_.size();
+      return line;
+    }
+    scanned = searched;
+  }
+}
+
+bool FileExists(std::string_view dosName) {
+  std::string name = DosNameBuffer(dosName);
+  if (name.empty()) return false;
+  try {
+    std::string hostPath = ResolveDosPath(name);
+    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool isFile = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    ::close(fd);
+    return isFile;
+  } catch (const FatalError&) {
+    return false;
+  }
+}
+
+int DeleteFile(std::string_view dosName) {
+  constexpr int kDosFileNotFound = 2, kDosPathNotFound = 3, kDosAccessDenied = 5,
+                kDosGeneralFailure = 31;
+  std::string name = DosNameBuffer(dosName);
+  if (name.empty()) return kDosFileNotFound;
+  std::string hostPath;
+  try {
+    hostPath = ResolveDosPath(name);
+  } catch (const FatalError&) {
+    return kDosPathNotFound;
+  }
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kDosAccessDenied;
+  if (::unlink(hostPath.c_str()) == 0) return 0;
+  switch (errno) {
+    case ENOENT: return ParentMissing(hostPath) ? kDosPathNotFound : kDosFileNotFound;
+    case ENOTDIR: return kDosPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EBUSY: return kDosAccessDenied;
+    default: return kDosGeneralFailure;
+  }
+}
+
+bool RenameNoReplace(std::string_view fromDosName, std::string_view toDosName) {
+  std::string from = ResolveDosPath(fromDosName);
+  std::string to = ResolveDosPath(toDosName);
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) Fail(errno, "cannot rename", std::string(fromDosName), from);
+  // A file system without the no-replace rename: a hard link cannot replace
+  // either.
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    Fail(errno, "cannot rename", std::string(fromDosName), from);
+  }
+  if (::unlink(from.c_str()) != 0) Fail(errno, "cannot remove", std::string(fromDosName), from);
+  return true;
+}
+
+std::vector<std::string> ListDirectory(std::string_view dosDirectory) {
+  std::string path = ResolveDosPath(dosDirectory);
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) {
+    Fail(errno, "cannot list", std::string(dosDirectory), path + "/.");
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (struct dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  int error = errno;
+  ::closedir(dir);
+  if (error != 0) Fail(error, "cannot list", std::string(dosDirectory), path);
+  return names;
+}
+
+void FlushDirectory(std::string_view dosDirectory) {
+  std::string path = ResolveDosPath(dosDirectory);
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Fail(errno, "cannot open", std::string(dosDirectory), path + "/.");
+  int result = ::fsync(fd);
+  int error = errno;
+  ::close(fd);
+  if (result != 0 && error != EINVAL) Fail(error, "cannot flush", std::string(dosDirectory), path);
+}
+
+DateTime Now() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  ::localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+void WriteStderr(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace wirepost::host

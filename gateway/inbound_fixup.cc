@@ -1,0 +1,31 @@
+#include "gateway/inbound_fixup.h"
+
+#include <algorithm>
+
+#include "console/host.h"
+#include "console/text.h"
+#include "gateway/crc32.h"
+#include "gateway/namecas2.h"
+
+namespace wirepost {
+
+void FixInboundRecord(HeaderFile& headers, std::uint64_t record, const MessageBase& base) {
+  constexpr std::size_t kFirstNameByte = kToNameOffset + 1;
+  WriteHeaderByte(headers, record, kFirstNameByte,
+                  static_cast<std::uint8_t>(AsciiUpper(static_cast<char>(
+                      ReadHeaderByte(headers, record, kFirstNameByte)))));
+  std::string stored = ReadHeaderString(headers, record, kToNameOffset);
+  std::string name = ProperCaseName(stored);
+  // A name longer than its room runs into the next record, which is not ours.
+  std::size_t inside = std::min<std::size_t>(name.size(), kHeaderRecordSize - kFirstNameByte);
+  for (std::size_t k = 0; k < inside; ++k) {
+    WriteHeaderByte(headers, record, kFirstNameByte + k, static_cast<std::uint8_t>(name[k]));
+  }
+  stored.replace(0, inside, name, 0, inside);
+
+  host::File index = host::File::OpenSharedReadWrite(base.IndexFileName());
+  WriteNameKey(index, record, ComputeNameKey(stored));
+  index.Close();
+}
+
+}  // namespace wirepost
