@@ -126,7 +126,12 @@ std::vector<std::string> ListDirectory(std::string_view dosDirectory);
 // Makes the directory's entries (a rename, a new file) durable on the disk.
 void FlushDirectory(std::string_view dosDirectory);
 
-DateTime Now();  // the host's local date and time
+DateTime Now();  // the host's local date and time, or the installed clock's
+
+// Replaces the clock that Now() reads (tests fix the time with it); nullptr
+// restores the host's clock.
+using Clock = DateTime (*)();
+void InstallClock(Clock clock);
 
 bool StdoutIsTerminal();
 void WriteStderr(std::string_view text);

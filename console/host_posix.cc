@@ -316,7 +316,15 @@ void FlushDirectory(std::string_view dosDirectory) {
   if (result != 0 && error != EINVAL) Fail(error, "cannot flush", std::string(dosDirectory), path);
 }
 
+Clock& InstalledClock() {
+  static Clock clock = nullptr;
+  return clock;
+}
+
+void InstallClock(Clock clock) { InstalledClock() = clock; }
+
 DateTime Now() {
+  if (InstalledClock() != nullptr) return InstalledClock()();
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   ::localtime_r(&t, &tm);
