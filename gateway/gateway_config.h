@@ -47,16 +47,16 @@ struct FidoAddress {
 std::optional<FidoAddress> ParseFidoAddress(std::string_view text);
 
 struct GatewayConfig {
-  std::string bbsName;
-  std::string spitfireDir;
-  std::string conference;
-  std::string ownAddressText;
-  FidoAddress ownAddress;
-  std::string gatewayAddressText;
-  FidoAddress gatewayAddress;
-  std::string flavour;
+  std::string bbsName{};
+  std::string spitfireDir{};
+  std::string conference{};
+  std::string ownAddressText{};
+  FidoAddress ownAddress{};
+  std::string gatewayAddressText{};
+  FidoAddress gatewayAddress{};
+  std::string flavour{};
   bool setSecondFlag = false;
-  std::string netmailDir;
+  std::string netmailDir{};
   bool actup = false;
 };
 

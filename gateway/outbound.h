@@ -20,11 +20,11 @@
 namespace wirepost {
 
 struct OutgoingMessage {
-  std::string sender;
-  std::string address;
-  std::string subject;
-  std::string dateTime;
-  std::string tempFileName;
+  std::string sender{};
+  std::string address{};
+  std::string subject{};
+  std::string dateTime{};
+  std::string tempFileName{};
 };
 
 // The reversed dialling form of a telephone number: its digits from last to

@@ -1,0 +1,239 @@
+// The gateway as a BBS event runs it, on a message base laid out by the
+// fixture writers; every file it leaves is compared byte for byte.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "testing/bytes.h"
+#include "testing/temp_dir.h"
+#include "tools/fixtures/spitfire_fixture.h"
+
+namespace wirepost {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::FixtureMessage;
+using fixtures::ReadBytes;
+using Changes = std::vector<std::pair<std::uint64_t, std::uint8_t>>;
+
+int RunWirepost(const fs::path& dir) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl(WIREPOST_EXE, WIREPOST_EXE, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Word(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string Field(const std::string& text, std::size_t width) {
+  std::string f = text.substr(0, width);
+  f.resize(width, '\0');
+  return f;
+}
+
+// A stored message as the netmail format's table lays it out, for own address
+// 1:234/567.8, gateway 1:1/31 and flavour CRASH.
+std::string ExpectedMessage(const std::string& from, const std::string& subject,
+                            const std::string& toLine, const std::string& bodyLines) {
+  return Field(from, 36) + Field("UUCP", 36) + Field(subject, 72) + "21 Dec 95  10:11:12" +
+         std::string(1, '\0') + Word(0) + Word(31) + Word(567) + Word(12) + Word(234) + Word(1) +
+         Word(0) + Word(0) + Word(0) + Word(0) + Word(0) + Word(387) + Word(0) +
+         "\x01INTL 1:1/31 1:234/567.8\r\x01" "FMPT 8\r" + "To: " + toLine + "\r\r" + bodyLines +
+         "\r * Sent via Wirepost from Sample BBS\r\n";
+}
+
+std::uint32_t KeyOf(std::string_view name) {  // ~CRC-32, bit by bit
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char b : name) {
+    crc ^= b;
+    for (int i = 0; i < 8; ++i) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return crc;
+}
+
+class GatewayProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir_.path() / "SF");
+    fs::create_directories(dir_.path() / "MSGS");
+    fs::create_directories(dir_.path() / "NETMAIL");
+    fixtures::WriteBytes(Path("SF/SFNODE.DAT"), fixtures::SfNodeDat("MSGS\\"));
+    fixtures::WriteTextFile(Path("WIREPOST.CFG"), {"Sample BBS", "SF\\", "7", "1:234/567.8", "1:1/31",
+                                                   "crash", "yes", "NETMAIL", "UUCP"});
+  }
+  fs::path Path(const std::string& name) { return dir_.path() / name; }
+  void WriteBase(const fixtures::SpitfireConference& c, const std::string& headerTail = "") {
+    c.WriteConference(Path("MSGS"), "07");
+    fixtures::WriteBytes(Path("MSGS/SFMSG07.PTR"), c.HeaderBytes() + headerTail);
+  }
+  std::vector<std::string> Listing(const std::string& sub) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(Path(sub))) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  testing::TempDir dir_;
+};
+
+TEST_F(GatewayProgramTest, ARunExportsFixesUpAndLogsThenTheNextRunDoesNothing) {
+  fixtures::SpitfireConference c;
+  const std::string from = "jdoe@example.com";
+  c.AddMessage({.fromName = "Mike Waters", .toName = "JDoe@Example.com", .subject = "Lunch",
+                .text = "Hello,\nsee you.\n"});                                        // 0 by addressee
+  c.AddMessage({.fromName = "Ann", .toName = "a@b!c", .subject = "Both"});              // 1 once
+  c.AddMessage({.fromName = "Ann", .toName = "x@y", .subject = "@host", .secondFlag = 1});  // 2 by subject
+  c.AddMessage({.fromName = "Ann", .toName = "x@y", .subject = "Hello", .secondFlag = 1});  // 3 not at all
+  c.AddMessage({.fromName = from, .toName = "mike waters", .subject = "Re: Lunch"});    // 4 fixed up
+  c.AddMessage({.fromName = from, .toName = "Mike waters", .subject = "Re: Lunch"});    // 5 left alone
+  c.AddMessage({.fromName = from, .toName = "c@d", .subject = "Fwd"});                  // 6 exported only
+  c.AddMessage({.fromName = from, .toName = "bob jones", .subject = "@Host.COM Hi"});   // 7 both
+  c.AddMessage({.fromName = "Ann", .toName = "z@z", .subject = "Old", .sentFlag = 2});  // 8 sent already
+  c.AddMessage({.fromName = "Ann", .toName = "Bob Jones", .subject = "Local"});         // 9 local
+  // A last record that the BBS is still writing: too short for its flags.
+  fixtures::SpitfireConference late;
+  late.AddMessage({.fromName = from, .toName = "late@example.com", .subject = "Late"});
+  WriteBase(c, late.HeaderBytes().substr(0, 150));
+  const std::string ptr = ReadBytes(Path("MSGS/SFMSG07.PTR"));
+  const std::string dat = ReadBytes(Path("MSGS/SFMSG07.DAT"));
+  const std::string idx = ReadBytes(Path("MSGS/SFMSG07.IDX"));
+  const std::string node = ReadBytes(Path("SF/SFNODE.DAT"));
+
+  ASSERT_EQ(RunWirepost(dir_.path()), 0);
+
+  Changes ptrChanges;
+  for (std::uint64_t r : {0, 1, 2, 6, 7}) {
+    ptrChanges.push_back({r * 256 + 153, 1});
+    ptrChanges.push_back({r * 256 + 158, 1});
+  }
+  Changes idxChanges;
+  for (auto [record, name] : {std::pair<std::uint64_t, std::string>{4, "Mike Waters"}, {7, "Bob Jones"}}) {
+    for (std::size_t k = 0; k < name.size(); ++k) ptrChanges.push_back({record * 256 + 50 + k, name[k]});
+    for (int k = 0; k < 4; ++k) idxChanges.push_back({record * 16 + 4 + k, static_cast<std::uint8_t>(KeyOf(name) >> (8 * k))});
+  }
+  const std::string ptrAfter = ReadBytes(Path("MSGS/SFMSG07.PTR"));
+  EXPECT_TRUE(testing::OnlyBytesChanged(ptr, ptrAfter, ptrChanges));
+  EXPECT_TRUE(testing::OnlyBytesChanged(idx, ReadBytes(Path("MSGS/SFMSG07.IDX")), idxChanges));
+  EXPECT_EQ(ReadBytes(Path("MSGS/SFMSG07.DAT")), dat);
+  EXPECT_EQ(ReadBytes(Path("SF/SFNODE.DAT")), node);
+
+  ASSERT_EQ(Listing("NETMAIL"), (std::vector<std::string>{"1.MSG", "2.MSG", "3.MSG", "4.MSG", "5.MSG"}));
+  struct Expected {
+    const char* file;
+    std::string message;
+  } expected[] = {
+      {"1.MSG", ExpectedMessage("Mike Waters", "Lunch", "jdoe@example.com", "Hello,\rsee you.\r")},
+      {"2.MSG", ExpectedMessage("Ann", "Both", "a@b!c", "")},
+      {"3.MSG", ExpectedMessage("Ann", "@host", "x@y", "")},
+      {"4.MSG", ExpectedMessage(from, "Fwd", "c@d", "")},
+      {"5.MSG", ExpectedMessage(from, "Hi", "bob jones@host.com", "")},
+  };
+  for (const Expected& e : expected) {
+    EXPECT_EQ(testing::HexDiff(e.message, ReadBytes(Path("NETMAIL/") / e.file)), "") << e.file;
+  }
+  EXPECT_EQ(Listing("."), (std::vector<std::string>{"MSGS", "NETMAIL", "SF", "WIREPOST.CFG", "WIREPOST.LOG"}));
+
+  // The next run exports nothing. Record 6, exported by its addressee, is now
+  // an inbound message whose To-name begins in lower case: it is fixed up.
+  const std::string idxAfter = ReadBytes(Path("MSGS/SFMSG07.IDX"));
+  ASSERT_EQ(RunWirepost(dir_.path()), 0);
+  Changes record6 = {{6 * 256 + 50, 'C'}, {6 * 256 + 52, 'D'}};
+  EXPECT_TRUE(testing::OnlyBytesChanged(ptrAfter, ReadBytes(Path("MSGS/SFMSG07.PTR")), record6));
+  Changes key6;
+  for (int k = 0; k < 4; ++k) key6.push_back({6 * 16 + 4 + k, static_cast<std::uint8_t>(KeyOf("C@D") >> (8 * k))});
+  EXPECT_TRUE(testing::OnlyBytesChanged(idxAfter, ReadBytes(Path("MSGS/SFMSG07.IDX")), key6));
+  EXPECT_EQ(Listing("NETMAIL").size(), 5u);
+
+  std::regex twoRuns(
+      "Wirepost started on (\\d\\d-\\d\\d-\\d{4}) at \\d\\d:\\d\\d:\\d\\d\r\n"
+      "> 5 messages sent\r\n< 2 messages received\r\n"
+      "Wirepost stopped on \\d\\d-\\d\\d-\\d{4} at \\d\\d:\\d\\d:\\d\\d\r\n-{53}\r\n"
+      "Wirepost started on \\d\\d-\\d\\d-\\d{4} at \\d\\d:\\d\\d:\\d\\d\r\n"
+      "> 0 messages sent\r\n< 1 messages received\r\n"
+      "Wirepost stopped on \\d\\d-\\d\\d-\\d{4} at \\d\\d:\\d\\d:\\d\\d\r\n-{53}\r\n");
+  std::string log = ReadBytes(Path("WIREPOST.LOG"));
+  EXPECT_TRUE(std::regex_match(log, twoRuns)) << log;
+}
+
+TEST_F(GatewayProgramTest, EveryAddressFormReachesItsNetmail) {
+  fixtures::WriteTextFile(Path("WIREPOST.CFG"), {"Sample BBS", "SF", "7", "1:234/567", "1:1/31", "",
+                                                 "", "NETMAIL", "actup"});
+  struct Case {
+    const char* toName;
+    const char* subject;
+    const char* address;
+    const char* subjectAfter;
+    const char* recipient;  // toUserName in ACTUP mode
+  } cases[] = {
+      {"John Smith", "@FAX 12-34", "remote.printer.John_Smith@4.3.2.1.tpc.int", "", "Remote Printer"},
+      {"John Smith", "@fax 1234 Budget plan", "remote.printer.John_Smith/NA@4.3.2.1.tpc.int", "Budget plan", "Remote Printer"},
+      {"Comp.Lang.C", "@NEWS Help wanted", "comp-lang-c@news-gateway.invalid", "Help wanted", "comp-lang-c"},
+      {"Comp.Lang.C", "@NEWS", "comp-lang-c@news-gateway.invalid", "", "comp-lang-c"},
+      {"JDoe", "@Host Hello there", "jdoe@host", "Hello there", "jdoe"},
+      {"UUNET", "!host!user Re: test", "uunet!host!user", "Re: test", "uunet!host!user"},
+      {"JDoe@Host", "@Other", "jdoe@host", "@Other", "jdoe"},
+      {"Bob Jones", "@FAX", "bob_jones@fax", "", "bob_jones"},
+      {"Ann Lee", "@FAX  12 x", "remote.printer.Ann_Lee/NA@tpc.int", "12 x", "Remote Printer"},
+      {"J.R.Smith@Example.ORG", "Hi", "j.r.smith@example.org", "Hi", "j r smith"},
+  };
+  fixtures::SpitfireConference c;
+  for (const Case& k : cases) c.AddMessage({.fromName = "Tom Reed", .toName = k.toName, .subject = k.subject});
+  WriteBase(c);
+  ASSERT_EQ(RunWirepost(dir_.path()), 0);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::string msg = ReadBytes(Path("NETMAIL/" + std::to_string(i + 1) + ".MSG"));
+    EXPECT_EQ(msg.substr(36, 36), Field(cases[i].recipient, 36)) << cases[i].subject;
+    EXPECT_EQ(msg.substr(72, 72), Field(cases[i].subjectAfter, 72)) << cases[i].subject;
+    std::string toLine = "\rTo: " + std::string(cases[i].address) + "\r\r\r * Sent";
+    EXPECT_NE(msg.find(toLine), std::string::npos) << cases[i].subject;
+    EXPECT_EQ(msg.substr(186, 2), Word(385)) << cases[i].subject;
+  }
+}
+
+TEST_F(GatewayProgramTest, AnEmptyConferenceAndARunEndedByAMissingConfiguration) {
+  fs::rename(Path("WIREPOST.CFG"), Path("CFG.SAVED"));
+  EXPECT_EQ(RunWirepost(dir_.path()), 1);
+  fs::rename(Path("CFG.SAVED"), Path("WIREPOST.CFG"));
+  EXPECT_EQ(RunWirepost(dir_.path()), 0);  // no conference files yet: created empty
+  EXPECT_EQ(ReadBytes(Path("MSGS/SFMSG07.PTR")), "");
+  std::regex log(
+      "Wirepost started on \\d\\d-\\d\\d-\\d{4} at \\d\\d:\\d\\d:\\d\\d\r\n"
+      "Wirepost started on \\d\\d-\\d\\d-\\d{4} at \\d\\d:\\d\\d:\\d\\d\r\n"
+      "> 0 messages sent\r\n< 0 messages received\r\n"
+      "Wirepost stopped on \\d\\d-\\d\\d-\\d{4} at \\d\\d:\\d\\d:\\d\\d\r\n-{53}\r\n");
+  std::string text = ReadBytes(Path("WIREPOST.LOG"));
+  EXPECT_TRUE(std::regex_match(text, log)) << text;
+}
+
+TEST_F(GatewayProgramTest, AFailedExportLeavesTheMessageForTheNextRun) {
+  fixtures::SpitfireConference c;
+  c.AddMessage({.fromName = "Ann", .toName = "ann@example.com", .subject = "One"});
+  c.AddMessage({.fromName = "Bob", .toName = "bob@example.com", .subject = "Two"});
+  WriteBase(c);
+  const std::string ptr = ReadBytes(Path("MSGS/SFMSG07.PTR"));
+  fs::remove(Path("NETMAIL"));
+  EXPECT_EQ(RunWirepost(dir_.path()), 76);
+  EXPECT_EQ(ReadBytes(Path("MSGS/SFMSG07.PTR")), ptr);  // nothing marked as sent
+
+  fs::create_directory(Path("NETMAIL"));
+  EXPECT_EQ(RunWirepost(dir_.path()), 0);
+  EXPECT_EQ(Listing("NETMAIL"), (std::vector<std::string>{"1.MSG", "2.MSG"}));
+  // The body file of the failed run stays; the next run took the next name.
+  EXPECT_TRUE(fs::exists(Path("WPST1")));
+  EXPECT_FALSE(fs::exists(Path("WPST2")));
+}
+
+}  // namespace
+}  // namespace wirepost
