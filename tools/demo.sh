@@ -31,5 +31,9 @@ if [ -f WIREPOST.LOG ]; then
   sed 's/\r$//' WIREPOST.LOG
 fi
 echo
-echo "== The conference, as the gateway sees it:"
+echo "== The conference after the run, as the gateway sees it:"
 "$bin/tools/list_conference"
+echo
+echo "== The netmail the gateway wrote for the mailer (C:\\FD\\NETMAIL):"
+set -- "$sample"/c/FD/NETMAIL/*.MSG
+if [ -e "$1" ]; then "$bin/tools/show_netmail" "$@"; else echo "(none)"; fi
