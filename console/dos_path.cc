@@ -25,14 +25,23 @@ DriveMap& Installed() {
 
 // The existing name in directory dir that equals name ignoring ASCII case, or
 // name itself when there is none.
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
 std::string MatchComponent(const std::filesystem::path& dir, const std::string& name) {
   std::error_code ec;
   if (std::filesystem::exists(dir / name, ec)) return name;
   std::vector<std::string> matches;
   std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec);
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    std::string entry = it->path().filename().string();
-    if (AsciiUpper(entry) == AsciiUpper(name)) matches.push_back(std::move(entry));
+    const std::string& entry = it->path().native();
+    std::string_view base = std::string_view(entry).substr(entry.rfind('/') + 1);
+    if (EqualIgnoringCase(base, name)) matches.emplace_back(base);
   }
   if (matches.empty()) return name;
   return *std::min_element(matches.begin(), matches.end());
@@ -47,7 +56,7 @@ bool DriveMap::Empty() const {
 void InstallDriveMap(DriveMap map) { Installed() = std::move(map); }
 const DriveMap& InstalledDriveMap() { return Installed(); }
 
-std::string ResolveDosPath(std::string_view dosPath) {
+std::string ResolveDosPath(std::string_view dosPath, bool matchLast) {
   std::string path(dosPath);
   std::replace(path.begin(), path.end(), '\\', '/');
 
@@ -76,7 +85,10 @@ std::string ResolveDosPath(std::string_view dosPath) {
     std::string component(rest.substr(0, slash));
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     if (component.empty()) continue;
-    if (component != "." && component != "..") component = MatchComponent(result, component);
+    bool last = rest.empty();
+    if (component != "." && component != ".." && (matchLast || !last)) {
+      component = MatchComponent(result, component);
+    }
     result /= component;
   }
   return result.empty() ? std::string(".") : result.string();

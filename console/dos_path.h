@@ -37,7 +37,11 @@ const DriveMap& InstalledDriveMap();
 // replaced by their existing names; components that do not exist are kept as
 // given (so a new file is created under the name the program gives it).
 // Throws error 76 for a drive that is not mapped.
-std::string ResolveDosPath(std::string_view dosPath);
+//
+// A name that is about to be created where nothing may be replaced (a new
+// file, a rename's target) needs no search for its last component: pass
+// matchLast false, and a crowded directory is not read for it.
+std::string ResolveDosPath(std::string_view dosPath, bool matchLast = true);
 
 }  // namespace wirepost::host
 

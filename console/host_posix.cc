@@ -100,7 +100,7 @@ File& File::operator=(File&& other) noexcept {
 File File::Open(std::string_view dosName, Access access, Sharing /*sharing*/,
                 Disposition disposition) {
   std::string name(dosName);
-  std::string hostPath = ResolveDosPath(name);
+  std::string hostPath = ResolveDosPath(name, disposition != Disposition::kCreateNew);
   int flags = O_CLOEXEC;
   switch (access) {
     case Access::kRead: flags |= O_RDONLY; break;
@@ -274,7 +274,7 @@ int DeleteFile(std::string_view dosName) {
 
 bool RenameNoReplace(std::string_view fromDosName, std::string_view toDosName) {
   std::string from = ResolveDosPath(fromDosName);
-  std::string to = ResolveDosPath(toDosName);
+  std::string to = ResolveDosPath(toDosName, false);
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno == EEXIST) return false;
   if (errno != EINVAL && errno != ENOSYS) Fail(errno, "cannot rename", std::string(fromDosName), from);
