@@ -29,7 +29,13 @@ struct Counts {
   std::int64_t received = 0;
 };
 
-bool Holds(const std::string& text, char c) { return text.find(c) != std::string::npos; }
+// Names are short: a plain loop beats a library search call per record.
+bool HoldsAny(std::string_view text, char a, char b) {
+  for (char c : text) {
+    if (c == a || c == b) return true;
+  }
+  return false;
+}
 
 // The flags are written only once the message is safely in the netmail
 // directory; a run cut short before leaves sentFlag 0 and the next run
@@ -46,15 +52,14 @@ void ScanConference(RunContext& run, HeaderFile& headers, Counts& counts) {
     if (headers.Length() - i * kHeaderRecordSize < kUsableRecordBytes) break;
     bool exported = false;
 
-    std::string toName = ReadHeaderString(headers, i, kToNameOffset);
-    if ((Holds(toName, '@') || Holds(toName, '!')) &&
+    if (HoldsAny(headers.ViewString(i, kToNameOffset), '@', '!') &&
         ReadHeaderByte(headers, i, kSentFlagOffset) == 0 &&
         ReadHeaderByte(headers, i, kSecondFlagOffset) == 0) {
       ExportRecord(run, headers, i);
       exported = true;
     }
 
-    if (!exported && Holds(ReadHeaderString(headers, i, kFromNameOffset), '@') &&
+    if (!exported && HoldsAny(headers.ViewString(i, kFromNameOffset), '@', '@') &&
         IsAsciiLower(static_cast<char>(ReadHeaderByte(headers, i, kToNameOffset + 1)))) {
       FixInboundRecord(headers, i, run.base);
       ++counts.received;

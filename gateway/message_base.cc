@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kNodeFile = "SFNODE.DAT";
 // A window of records for the scan; the margin lets a field whose length byte
 // runs past its record still be read from the window.
-constexpr std::size_t kWindowRecords = 256;
+constexpr std::size_t kWindowRecords = 1024;
 constexpr std::size_t kWindowMargin = 512;
 constexpr std::size_t kTextChunkBlocks = 512;
 
@@ -71,10 +71,14 @@ std::uint8_t HeaderFile::ReadByte(std::uint64_t record, std::size_t offset) {
 }
 
 std::string HeaderFile::ReadString(std::uint64_t record, std::size_t fieldOffset) {
+  return std::string(ViewString(record, fieldOffset));
+}
+
+std::string_view HeaderFile::ViewString(std::uint64_t record, std::size_t fieldOffset) {
   std::uint64_t at = record * kHeaderRecordSize + fieldOffset;
   std::uint8_t length = *Bytes(at, 1);
   const std::uint8_t* text = Bytes(at + 1, length);
-  return std::string(reinterpret_cast<const char*>(text), length);
+  return {reinterpret_cast<const char*>(text), length};
 }
 
 void HeaderFile::WriteByte(std::uint64_t record, std::size_t offset, std::uint8_t value) {

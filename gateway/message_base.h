@@ -89,6 +89,8 @@ class HeaderFile {
 
   std::uint8_t ReadByte(std::uint64_t record, std::size_t offset);
   std::string ReadString(std::uint64_t record, std::size_t fieldOffset);
+  // The field's text without a copy, valid until the next read or write.
+  std::string_view ViewString(std::uint64_t record, std::size_t fieldOffset);
   void WriteByte(std::uint64_t record, std::size_t offset, std::uint8_t value);
 
  private:
