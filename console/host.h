@@ -81,6 +81,7 @@ class File {
   void Close();  // reports a failure of the close itself
 
  private:
+  friend void TouchFile(std::string_view dosName);
   File(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   int fd_ = -1;
   std::string name_;  // the DOS name, for messages
@@ -126,7 +127,17 @@ std::vector<std::string> ListDirectory(std::string_view dosDirectory);
 // Makes the directory's entries (a rename, a new file) durable on the disk.
 void FlushDirectory(std::string_view dosDirectory);
 
+// Creates the file empty when it is missing, and sets its modification time
+// to now: the flag files that wake a mailer.
+void TouchFile(std::string_view dosName);
+
 DateTime Now();  // the host's local date and time, or the installed clock's
+
+// Milliseconds since 1970-01-01 UTC, and the local time's offset from UTC in
+// minutes (east positive), from the host's clock.
+std::int64_t UnixTimeMilliseconds();
+int UtcOffsetMinutes();
+void SleepMilliseconds(int milliseconds);
 
 // Replaces the clock that Now() reads (tests fix the time with it); nullptr
 // restores the host's clock.

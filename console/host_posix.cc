@@ -316,6 +316,31 @@ void FlushDirectory(std::string_view dosDirectory) {
   if (result != 0 && error != EINVAL) Fail(error, "cannot flush", std::string(dosDirectory), path);
 }
 
+void TouchFile(std::string_view dosName) {
+  File file = File::Open(dosName, Access::kWrite, Sharing::kDenyNone, Disposition::kAppend);
+  if (::futimens(file.fd_, nullptr) != 0) Fail(errno, "cannot touch", file.Name());
+  file.Close();
+}
+
+std::int64_t UnixTimeMilliseconds() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void SleepMilliseconds(int milliseconds) {
+  struct timespec ts = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+int UtcOffsetMinutes() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  ::localtime_r(&t, &tm);
+  return static_cast<int>(tm.tm_gmtoff / 60);
+}
+
 Clock& InstalledClock() {
   static Clock clock = nullptr;
   return clock;

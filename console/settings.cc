@@ -73,6 +73,35 @@ Settings ParseSettings(const std::vector<std::string>& lines) {
         BadLine(number, "NetmailNameCase is upper or lower", lines[i]);
       }
       settings.gateway.lowerCaseNetmailNames = nameCase == "LOWER";
+    } else if (key == "FIRSTMESSAGENUMBER") {
+      constexpr std::size_t kMostDigits = 9;
+      if (value.size() > kMostDigits ||
+          value.find_first_not_of("0123456789") != std::string_view::npos || std::stoul(std::string(value)) == 0) {
+        BadLine(number, "FirstMessageNumber is a number from 1 to 999999999", lines[i]);
+      }
+      settings.gateway.firstMessageNumber = static_cast<std::uint32_t>(std::stoul(std::string(value)));
+    } else if (key == "KLUDGES") {
+      std::string words = AsciiUpper(value);
+      for (std::size_t at = 0; at < words.size();) {
+        std::size_t end = words.find_first_of(" \t,", at);
+        std::string word = words.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (word == "MSGID") {
+          settings.gateway.msgidKludge = true;
+        } else if (word == "TZUTC") {
+          settings.gateway.tzutcKludge = true;
+        } else if (word == "CHRS") {
+          settings.gateway.chrsKludge = true;
+        } else if (!word.empty()) {
+          BadLine(number, "Kludges are MSGID, TZUTC and CHRS", lines[i]);
+        }
+        at = end == std::string::npos ? words.size() : end + 1;
+      }
+    } else if (key == "POINTGATEWAY") {
+      std::string flag = AsciiUpper(value);
+      if (flag != "YES" && flag != "NO") BadLine(number, "PointGateway is yes or no", lines[i]);
+      settings.gateway.pointGateway = flag == "YES";
+    } else if (key == "EXPORTSEMAPHORE") {
+      settings.gateway.exportSemaphore = std::string(value);
     } else {
       BadLine(number, "unknown key", lines[i]);
     }

@@ -16,12 +16,17 @@
 //   FaxServiceDomain = tpc.int                  the remote-printing service
 //   NewsGatewayDomain = @news-gateway.invalid   the mail-to-news gateway, with its "@"
 //   NetmailNameCase = upper                     "lower" writes n.msg for host tossers
+//   FirstMessageNumber = 1                      where the search for a free n.MSG begins
+//   Kludges = MSGID TZUTC CHRS                  extra kludge lines, any of the three
+//   PointGateway = no                           "yes" addresses a gateway that is a point
+//   ExportSemaphore = C:\FD\BINKD.NOW           touched after a run that exported mail
 //
 // A malformed line, an unknown section or key, a key given twice or a key
 // outside any section is a configuration error.
 #ifndef WIREPOST_CONSOLE_SETTINGS_H_
 #define WIREPOST_CONSOLE_SETTINGS_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +40,12 @@ struct GatewaySettings {
   std::string faxServiceDomain = "tpc.int";
   std::string newsGatewayDomain = "@news-gateway.invalid";
   bool lowerCaseNetmailNames = false;
+  std::uint32_t firstMessageNumber = 1;
+  bool msgidKludge = false;
+  bool tzutcKludge = false;
+  bool chrsKludge = false;
+  bool pointGateway = false;
+  std::string exportSemaphore{};  // a DOS path; empty: none
 };
 
 struct Settings {

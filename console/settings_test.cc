@@ -30,6 +30,19 @@ TEST(SettingsTest, GatewaySettingsHaveTheirDefaultsAndCanBeChanged) {
   EXPECT_EQ(s.gateway.faxServiceDomain, "fax.example.org");
   EXPECT_EQ(s.gateway.newsGatewayDomain, "@news.example.org");
   EXPECT_TRUE(s.gateway.lowerCaseNetmailNames);
+
+  EXPECT_EQ(defaults.gateway.firstMessageNumber, 1u);
+  EXPECT_FALSE(defaults.gateway.msgidKludge || defaults.gateway.tzutcKludge ||
+               defaults.gateway.chrsKludge || defaults.gateway.pointGateway);
+  EXPECT_EQ(defaults.gateway.exportSemaphore, "");
+  Settings more = ParseSettings({"[Gateway]", "FirstMessageNumber = 2", "Kludges = chrs,  msgid",
+                                 "PointGateway = Yes", "ExportSemaphore = C:\\FD\\BINKD.NOW"});
+  EXPECT_EQ(more.gateway.firstMessageNumber, 2u);
+  EXPECT_TRUE(more.gateway.msgidKludge);
+  EXPECT_FALSE(more.gateway.tzutcKludge);
+  EXPECT_TRUE(more.gateway.chrsKludge);
+  EXPECT_TRUE(more.gateway.pointGateway);
+  EXPECT_EQ(more.gateway.exportSemaphore, "C:\\FD\\BINKD.NOW");
 }
 
 TEST(SettingsTest, EveryBadLineIsAConfigurationErrorNamingTheLine) {
@@ -49,6 +62,11 @@ TEST(SettingsTest, EveryBadLineIsAConfigurationErrorNamingTheLine) {
       {{"[Gateway]", "FaxDomain = x"}, "line 2: unknown key: FaxDomain = x"},
       {{"[Gateway]", "NewsGatewayDomain = news.example"}, "line 2: the news gateway domain begins"},
       {{"[Gateway]", "NetmailNameCase = mixed"}, "line 2: NetmailNameCase is upper or lower"},
+      {{"[Gateway]", "FirstMessageNumber = 0"}, "line 2: FirstMessageNumber is a number"},
+      {{"[Gateway]", "FirstMessageNumber = two"}, "line 2: FirstMessageNumber is a number"},
+      {{"[Gateway]", "FirstMessageNumber = 9999999999"}, "line 2: FirstMessageNumber is a number"},
+      {{"[Gateway]", "Kludges = MSGID PID"}, "line 2: Kludges are MSGID, TZUTC and CHRS"},
+      {{"[Gateway]", "PointGateway = maybe"}, "line 2: PointGateway is yes or no"},
   };
   for (const Case& c : cases) {
     try {

@@ -1,5 +1,6 @@
 #include "gateway/gateway_run.h"
 
+#include "console/host.h"
 #include "console/settings.h"
 #include "gateway/activity_log.h"
 #include "gateway/gateway_config.h"
@@ -106,6 +107,9 @@ void GatewayRun() {
   }
   panel.Exiting();
   WriteEndLines(counts.sent, counts.received);
+  if (counts.sent > 0 && !run.settings.exportSemaphore.empty()) {
+    host::TouchFile(run.settings.exportSemaphore);
+  }
 }
 
 }  // namespace wirepost

@@ -1,6 +1,7 @@
 #include "gateway/netmail_writer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include "console/host.h"
 #include "console/text.h"
 #include "gateway/byte_writer.h"
+#include "gateway/msgid_serial.h"
 
 namespace wirepost {
 namespace {
@@ -140,7 +142,7 @@ std::uint16_t NetmailAttribute(std::string_view flavour) {
 }
 
 std::string BuildNetmailHeader(const OutgoingMessage& message, const GatewayConfig& config,
-                               const DateTime& now) {
+                               const GatewaySettings& settings, const DateTime& now) {
   auto word = [](std::int16_t v) { return static_cast<std::uint16_t>(v); };
   return ByteWriter()
       .At(kFromUserNameOffset).Text(message.sender, kUserNameWidth)
@@ -155,7 +157,7 @@ std::string BuildNetmailHeader(const OutgoingMessage& message, const GatewayConf
       .At(kDestNetOffset).Word(word(config.gatewayAddress.net))
       .At(kDestZoneOffset).Word(0)
       .At(kOrigZoneOffset).Word(0)
-      .At(kDestPointOffset).Word(0)
+      .At(kDestPointOffset).Word(settings.pointGateway ? word(config.gatewayAddress.point) : 0)
       .At(kOrigPointOffset).Word(0)
       .At(kReplyToOffset).Word(0)
       .At(kAttributeOffset).Word(NetmailAttribute(config.flavour))
@@ -163,9 +165,27 @@ std::string BuildNetmailHeader(const OutgoingMessage& message, const GatewayConf
       .Finish(kNetmailHeaderSize);
 }
 
-std::string KludgeLines(const GatewayConfig& config) {
+std::string KludgeLines(const GatewayConfig& config, const GatewaySettings& settings,
+                        const KludgeValues& values) {
   std::string lines = "\x01INTL " + config.gatewayAddressText + " " + config.ownAddressText + "\r";
   if (config.ownAddress.point > 0) lines += "\x01" "FMPT " + std::to_string(config.ownAddress.point) + "\r";
+  if (settings.pointGateway && config.gatewayAddress.point > 0) {
+    lines += "\x01TOPT " + std::to_string(config.gatewayAddress.point) + "\r";
+  }
+  if (settings.msgidKludge) {
+    std::string origin = config.ownAddressText.substr(0, config.ownAddressText.find('@'));
+    char serial[16];
+    std::snprintf(serial, sizeof serial, "%08x", values.msgidSerial);
+    lines += "\x01MSGID: " + origin + " " + serial + "\r";
+  }
+  if (settings.tzutcKludge) {
+    int minutes = values.utcOffsetMinutes;
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "%s%02d%02d", minutes < 0 ? "-" : "",
+                  std::abs(minutes) / 60 % 100, std::abs(minutes) % 60);
+    lines += "\x01TZUTC: " + std::string(offset) + "\r";
+  }
+  if (settings.chrsKludge) lines += "\x01" "CHRS: IBMPC 2\r";
   return lines;
 }
 
@@ -173,7 +193,7 @@ std::string NetmailTagline(std::string_view bbsName) {
   return " * Sent via Wirepost from " + std::string(bbsName) + "\r\n";
 }
 
-std::uint32_t FreeMessageNumber(const std::vector<std::string>& names) {
+std::uint32_t FreeMessageNumber(const std::vector<std::string>& names, std::uint32_t first) {
   constexpr std::size_t kMostDigits = 10;
   std::vector<std::uint64_t> taken;
   for (std::string_view name : names) {
@@ -188,7 +208,7 @@ std::uint32_t FreeMessageNumber(const std::vector<std::string>& names) {
     taken.push_back(std::stoull(std::string(stem)));
   }
   std::sort(taken.begin(), taken.end());
-  std::uint64_t candidate = 1;
+  std::uint64_t candidate = first;
   for (std::uint64_t n : taken) {
     if (n >= candidate && n < candidate + kFreeRunLength) candidate = n + 1;
   }
@@ -196,8 +216,8 @@ std::uint32_t FreeMessageNumber(const std::vector<std::string>& names) {
   return static_cast<std::uint32_t>(candidate);
 }
 
-std::uint32_t FindFreeMessageNumber(std::string_view netmailDir) {
-  return FreeMessageNumber(host::ListDirectory(netmailDir));
+std::uint32_t FindFreeMessageNumber(std::string_view netmailDir, std::uint32_t first) {
+  return FreeMessageNumber(host::ListDirectory(netmailDir), first);
 }
 
 std::string NetmailFileName(std::string_view netmailDir, std::uint32_t number, bool lowerCase) {
@@ -211,8 +231,11 @@ void WriteNetmailMessage(const OutgoingMessage& message, const GatewayConfig& co
   TempNetmail temp(tempName);
   {
     BufferedOutput out(file);
-    out.Write(BuildNetmailHeader(message, config, host::Now()));
-    out.Write(KludgeLines(config));
+    KludgeValues values;
+    if (settings.msgidKludge) values.msgidSerial = TakeMsgidSerial();
+    if (settings.tzutcKludge) values.utcOffsetMinutes = host::UtcOffsetMinutes();
+    out.Write(BuildNetmailHeader(message, config, settings, host::Now()));
+    out.Write(KludgeLines(config, settings, values));
     CopyBody(message.tempFileName, out);
     out.Write(NetmailTagline(config.bbsName));
     CopySignature(out);
@@ -224,8 +247,9 @@ void WriteNetmailMessage(const OutgoingMessage& message, const GatewayConfig& co
   // Another program may take the number between the search and the rename;
   // then the search starts again.
   for (;;) {
-    std::string final = NetmailFileName(config.netmailDir, FindFreeMessageNumber(config.netmailDir),
-                                        settings.lowerCaseNetmailNames);
+    std::string final = NetmailFileName(
+        config.netmailDir, FindFreeMessageNumber(config.netmailDir, settings.firstMessageNumber),
+        settings.lowerCaseNetmailNames);
     if (host::RenameNoReplace(temp.name(), final)) break;
   }
   temp.Published();

@@ -13,7 +13,8 @@
 //   172  2   origNet        own      184  2  replyTo     0
 //   174  2   destNet        gateway  186  2  attribute   Private|KillSent|Local (+Crash, +Hold)
 //                                    188  2  nextReply   0
-//   190      text: SOH "INTL " gateway own CR [SOH "FMPT " point CR], the body
+//   190      text: SOH "INTL " gateway own CR [SOH "FMPT " point CR], the
+//            kludges that the settings add (TOPT, MSGID, TZUTC, CHRS), the body
 //            lines each ended by CR, one more CR, the tagline and CR LF, and
 //            WIREPOST.SIG as it is.
 //
@@ -78,16 +79,27 @@ std::string RecipientName(std::string_view address, bool actup);
 
 std::uint16_t NetmailAttribute(std::string_view flavour);
 
+// destPoint is the gateway's point only with the PointGateway setting.
 std::string BuildNetmailHeader(const OutgoingMessage& message, const GatewayConfig& config,
-                               const DateTime& now);
-std::string KludgeLines(const GatewayConfig& config);
+                               const GatewaySettings& settings, const DateTime& now);
+
+// What the optional kludges carry, read from the host by the writer.
+struct KludgeValues {
+  std::uint32_t msgidSerial = 0;
+  int utcOffsetMinutes = 0;
+};
+
+// INTL, and FMPT for an own address with a point; then, as the settings ask,
+// TOPT for a gateway with a point, MSGID, TZUTC and CHRS, in that order.
+std::string KludgeLines(const GatewayConfig& config, const GatewaySettings& settings = {},
+                        const KludgeValues& values = {});
 std::string NetmailTagline(std::string_view bbsName);
 
-// The smallest n for which none of n .. n+49 is taken, from the names of
-// the directory's entries ("12.MSG" or "12.msg" takes 12).
-std::uint32_t FreeMessageNumber(const std::vector<std::string>& names);
+// The smallest n from first on for which none of n .. n+49 is taken, from
+// the names of the directory's entries ("12.MSG" or "12.msg" takes 12).
+std::uint32_t FreeMessageNumber(const std::vector<std::string>& names, std::uint32_t first = 1);
 // The same over one listing of the netmail directory.
-std::uint32_t FindFreeMessageNumber(std::string_view netmailDir);
+std::uint32_t FindFreeMessageNumber(std::string_view netmailDir, std::uint32_t first = 1);
 
 std::string NetmailFileName(std::string_view netmailDir, std::uint32_t number, bool lowerCase);
 

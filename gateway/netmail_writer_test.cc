@@ -38,7 +38,7 @@ TEST(NetmailHeaderTest, TheHeaderByteByByte) {
                          std::string("\x00\x00" "\x1f\x00" "\x37\x02" "\x0c\x00" "\xea\x00" "\x01\x00"
                                      "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00" "\x81\x01" "\x00\x00",
                                      26);
-  std::string header = BuildNetmailHeader(m, Config(), kNow);
+  std::string header = BuildNetmailHeader(m, Config(), {}, kNow);
   EXPECT_EQ(testing::HexDiff(expected, header), "");
   EXPECT_EQ(KludgeLines(Config()), "\x01INTL 1:1/31 1:234/567.8\r\x01" "FMPT 8\r");
 }
@@ -47,7 +47,7 @@ TEST(NetmailHeaderTest, WordsNamesAndFlags) {
   GatewayConfig c = Config();
   c.ownAddress = {1, 200, 384, 0};
   c.ownAddressText = "1:200/384";
-  std::string header = BuildNetmailHeader({.sender = std::string(40, 'S')}, c, kNow);
+  std::string header = BuildNetmailHeader({.sender = std::string(40, 'S')}, c, {}, kNow);
   EXPECT_EQ(header.substr(168, 2), "\x80\x01");  // origNode 384
   EXPECT_EQ(header.substr(172, 2), std::string("\xc8\x00", 2));  // origNet 200
   EXPECT_EQ(header.substr(0, 36), std::string(36, 'S'));  // cut, no NUL
@@ -63,7 +63,7 @@ TEST(NetmailHeaderTest, WordsNamesAndFlags) {
   } flavours[] = {{"", 385}, {"CRASH", 387}, {"HOLD", 897}, {"NORMAL", 385}};
   for (const Flavour& f : flavours) {
     c.flavour = f.flavour;
-    std::string h = BuildNetmailHeader({}, c, kNow);
+    std::string h = BuildNetmailHeader({}, c, {}, kNow);
     EXPECT_EQ(static_cast<unsigned char>(h[186]) | static_cast<unsigned char>(h[187]) << 8, f.attribute) << f.flavour;
   }
 }
@@ -86,7 +86,7 @@ TEST(NetmailHeaderTest, RecipientNamesAndDates) {
   GatewayConfig actup = Config();
   actup.actup = true;
   std::string longName(40, 'n');
-  EXPECT_EQ(BuildNetmailHeader({.address = longName + "@x"}, actup, kNow).substr(36, 36), longName.substr(0, 36));
+  EXPECT_EQ(BuildNetmailHeader({.address = longName + "@x"}, actup, {}, kNow).substr(36, 36), longName.substr(0, 36));
 
   EXPECT_EQ(NetmailDateTime("12-21-95 10:11:12", kNow), "21 Dec 95  10:11:12" + Nul(1));
   EXPECT_EQ(NetmailDateTime(" 1- 5-94 09:03:07", kNow), "05 Jan 94  09:03:07" + Nul(1));
@@ -204,6 +204,43 @@ TEST_F(NetmailWriterTest, AFailureHalfwayLeavesNothingInTheNetmailDirectory) {
   } catch (const FatalError& e) {
     EXPECT_EQ(e.number(), 76);
   }
+}
+
+}  // namespace
+}  // namespace wirepost
+
+namespace wirepost {
+namespace {
+
+TEST(NetmailSettingsTest, OptionalKludgesAndThePointGateway) {
+  GatewayConfig c = Config();
+  c.ownAddressText = "1:234/567.8@fidonet";
+  c.gatewayAddressText = "1:1/31.5";
+  c.gatewayAddress = {1, 1, 31, 5};
+  GatewaySettings all{.msgidKludge = true, .tzutcKludge = true, .chrsKludge = true, .pointGateway = true};
+  EXPECT_EQ(KludgeLines(c, all, {.msgidSerial = 0xABCD, .utcOffsetMinutes = -300}),
+            "\x01INTL 1:1/31.5 1:234/567.8@fidonet\r\x01" "FMPT 8\r\x01TOPT 5\r"
+            "\x01MSGID: 1:234/567.8 0000abcd\r\x01TZUTC: -0500\r\x01" "CHRS: IBMPC 2\r");
+  EXPECT_EQ(BuildNetmailHeader({}, c, all, kNow).substr(180, 2), std::string("\x05\x00", 2));
+  // Without the settings every byte stays as it was.
+  EXPECT_EQ(KludgeLines(c), "\x01INTL 1:1/31.5 1:234/567.8@fidonet\r\x01" "FMPT 8\r");
+  EXPECT_EQ(BuildNetmailHeader({}, c, {}, kNow).substr(180, 2), std::string("\x00\x00", 2));
+
+  struct Offset {
+    int minutes;
+    const char* text;
+  } offsets[] = {{0, "0000"}, {60, "0100"}, {330, "0530"}, {-210, "-0330"}, {-720, "-1200"}};
+  for (const Offset& o : offsets) {
+    EXPECT_EQ(KludgeLines(Config(), {.tzutcKludge = true}, {.utcOffsetMinutes = o.minutes}),
+              KludgeLines(Config()) + "\x01TZUTC: " + o.text + "\r")
+        << o.minutes;
+  }
+}
+
+TEST(NetmailSettingsTest, TheSearchCanStartAboveOne) {
+  EXPECT_EQ(FreeMessageNumber({}, 2), 2u);
+  EXPECT_EQ(FreeMessageNumber({"1.MSG"}, 2), 2u);
+  EXPECT_EQ(FreeMessageNumber({"2.MSG", "3.MSG"}, 2), 4u);
 }
 
 }  // namespace

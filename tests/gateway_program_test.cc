@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,38 @@ TEST_F(GatewayProgramTest, EveryAddressFormReachesItsNetmail) {
     EXPECT_NE(msg.find(toLine), std::string::npos) << cases[i].subject;
     EXPECT_EQ(msg.substr(186, 2), Word(385)) << cases[i].subject;
   }
+}
+
+TEST_F(GatewayProgramTest, SettingsForTodaysMailersAndTossers) {
+  fixtures::WriteTextFile(Path("WIREPOST.INI"),
+                          {"[Gateway]", "FirstMessageNumber = 2", "NetmailNameCase = lower",
+                           "Kludges = MSGID CHRS", "ExportSemaphore = OUT\\BINKD.NOW"});
+  fs::create_directory(Path("OUT"));
+  fixtures::SpitfireConference c;
+  c.AddMessage({.fromName = "Ann", .toName = "Bob Jones", .subject = "Local"});
+  WriteBase(c);
+  ASSERT_EQ(RunWirepost(dir_.path()), 0);
+  EXPECT_FALSE(fs::exists(Path("OUT/BINKD.NOW"))) << "nothing was exported";
+
+  std::set<std::string> serials;
+  for (int run = 0; run < 3; ++run) {
+    fixtures::SpitfireConference next;  // a base of one new outgoing message
+    next.AddMessage({.fromName = "Ann", .toName = "ann" + std::to_string(run) + "@example.com", .subject = "Hi"});
+    WriteBase(next);
+    if (run == 2) fs::remove(Path("WIREPOST.MID"));  // the serials must not repeat even then
+    ASSERT_EQ(RunWirepost(dir_.path()), 0);
+    std::string name = std::to_string(run + 2) + ".msg";
+    std::string msg = ReadBytes(Path("NETMAIL") / name);
+    std::string kludges = "\x01INTL 1:1/31 1:234/567.8\r\x01" "FMPT 8\r\x01MSGID: 1:234/567.8 ";
+    ASSERT_EQ(msg.substr(190, kludges.size()), kludges) << name;
+    std::string serial = msg.substr(190 + kludges.size(), 8);
+    EXPECT_TRUE(std::all_of(serial.begin(), serial.end(), [](char ch) { return std::isxdigit(ch); })) << serial;
+    EXPECT_TRUE(serials.insert(serial).second) << "repeated serial " << serial;
+    std::string rest = "\r\x01" "CHRS: IBMPC 2\rTo: ";
+    EXPECT_EQ(msg.substr(190 + kludges.size() + 8, rest.size()), rest) << name;
+    EXPECT_TRUE(fs::exists(Path("OUT/BINKD.NOW")));
+  }
+  EXPECT_EQ(Listing("NETMAIL"), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
 }
 
 TEST_F(GatewayProgramTest, AnEmptyConferenceAndARunEndedByAMissingConfiguration) {

@@ -130,6 +130,20 @@ const std::vector<std::string> kSettings = {
     "; (mount c <that directory>), so C:\\SF of the BBS is ..\\SF from here.",
     "[Drives]",
     "C = ..",
+    "",
+    "; The gateway's settings. Remove the \";\" in front of a line to use it.",
+    "[Gateway]",
+    "; FaxServiceDomain = tpc.int",
+    "; NewsGatewayDomain = @news-gateway.invalid",
+    "; n.msg instead of n.MSG, for a tosser on the host:",
+    "; NetmailNameCase = lower",
+    "; Leave 1.MSG to a tosser's high-water mark:",
+    "; FirstMessageNumber = 2",
+    "; Kludges = MSGID TZUTC CHRS",
+    "; The UUCP gateway of WIREPOST.CFG line 5 is a point:",
+    "; PointGateway = yes",
+    "; Touched after a run that exported mail, to wake the mailer:",
+    "; ExportSemaphore = C:\\FD\\BINKD.NOW",
 };
 
 const std::vector<std::string> kBulletinConfig = {
