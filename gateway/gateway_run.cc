@@ -9,14 +9,10 @@
 #include "gateway/message_base.h"
 #include "gateway/netmail_writer.h"
 #include "gateway/outbound.h"
-#include "console/text.h"
+#include "gateway/record_plan.h"
 
 namespace wirepost {
 namespace {
-
-// A last record shorter than this lacks its flags or block words: the BBS
-// may be writing it right now, and it waits for the next run.
-constexpr std::uint64_t kUsableRecordBytes = kBlockCountOffset + 2;
 
 struct RunContext {
   GatewayConfig config;
@@ -30,14 +26,6 @@ struct Counts {
   std::int64_t received = 0;
 };
 
-// Names are short: a plain loop beats a library search call per record.
-bool HoldsAny(std::string_view text, char a, char b) {
-  for (char c : text) {
-    if (c == a || c == b) return true;
-  }
-  return false;
-}
-
 // The flags are written only once the message is safely in the netmail
 // directory; a run cut short before leaves sentFlag 0 and the next run
 // exports the message again.
@@ -50,30 +38,14 @@ void ExportRecord(RunContext& run, HeaderFile& headers, std::uint64_t record) {
 
 void ScanConference(RunContext& run, HeaderFile& headers, Counts& counts) {
   for (std::uint64_t i = 0; i < headers.RecordCount(); ++i) {
-    if (headers.Length() - i * kHeaderRecordSize < kUsableRecordBytes) break;
-    bool exported = false;
-
-    if (HoldsAny(headers.ViewString(i, kToNameOffset), '@', '!') &&
-        ReadHeaderByte(headers, i, kSentFlagOffset) == 0 &&
-        ReadHeaderByte(headers, i, kSecondFlagOffset) == 0) {
-      ExportRecord(run, headers, i);
-      exported = true;
-    }
-
-    if (!exported && HoldsAny(headers.ViewString(i, kFromNameOffset), '@', '@') &&
-        IsAsciiLower(static_cast<char>(ReadHeaderByte(headers, i, kToNameOffset + 1)))) {
+    RecordPlan plan = PlanRecord(headers, i);
+    if (plan.exportByAddressee) ExportRecord(run, headers, i);
+    if (plan.fixUp) {
       FixInboundRecord(headers, i, run.base);
       ++counts.received;
     }
-
-    std::uint8_t subjectStart = ReadHeaderByte(headers, i, kSubjectOffset + 1);
-    if ((subjectStart == '@' || subjectStart == '!') && !exported &&
-        ReadHeaderByte(headers, i, kSentFlagOffset) == 0) {
-      ExportRecord(run, headers, i);
-      exported = true;
-    }
-
-    if (exported) {
+    if (plan.exportBySubject) ExportRecord(run, headers, i);
+    if (plan.Exports()) {
       ++counts.sent;
       run.panel.Processed(counts.sent + counts.received);
     }
