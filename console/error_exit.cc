@@ -23,8 +23,16 @@ void AppendErrorsLog(const std::string& line) {
   log.Close();
 }
 
-int ShowErrorScreen(std::string_view programName, const FatalError& error) {
+int ShowErrorScreen(Console& console, std::string_view programName, const FatalError& error) {
   std::string field = ErrorStatusField(error);
+  // A program without a panel (a tool) gets no window drawn over its output.
+  if (console.panel().IsOpen()) {
+    DrawErrorWindow(console.panel(), programName, field);
+    console.Present();
+    console.Bell();
+  }
+  bool windowShown = console.Showing();
+
   std::string line = ErrorLogLine(host::Now(), programName, field);
   bool logged = true;
   std::string logFailure;
@@ -34,10 +42,14 @@ int ShowErrorScreen(std::string_view programName, const FatalError& error) {
     logged = false;
     logFailure = e.detail();
   }
-  if (!host::StdoutIsTerminal()) host::WriteStderr(Cp437ToUtf8(line) + "\n");
+  // After NormalExit, so that on a terminal the words land below the panel
+  // (from row 24) instead of across the window. The log line itself only
+  // where no window showed it.
+  int status = NormalExit(console, ExitStatusFor(error), !error.detail().empty() || !logged);
+  if (!windowShown) host::WriteStderr(Cp437ToUtf8(line) + "\n");
   if (!error.detail().empty()) host::WriteStderr(Cp437ToUtf8(error.detail()) + "\n");
   if (!logged) host::WriteStderr("cannot write ERRORS.LOG: " + logFailure + "\n");
-  return NormalExit(ExitStatusFor(error));
+  return status;
 }
 
 }  // namespace
@@ -71,7 +83,28 @@ std::string ErrorLogLine(const DateTime& when, std::string_view programName,
          field.substr(kLogMessageStart);
 }
 
+void DrawErrorWindow(StatusPanel& panel, std::string_view programName,
+                     std::string_view line1Field) {
+  panel.OpenCentredWindow(kErrorWindowWidth, kErrorWindowHeight, kErrorWindowColour,
+                          kErrorWindowTitle);
+  std::array<std::string, kErrorScreenLines> lines = ErrorScreenLines(programName, line1Field);
+  const int count = static_cast<int>(lines.size());
+  for (int n = 1; n <= count; ++n) panel.SetStatusLine(n, lines[static_cast<std::size_t>(n - 1)]);
+  panel.ShowStatusLines(count);
+  for (int n = 1; n <= count; ++n) {
+    panel.ActivateStatusLine(n);
+    panel.CompleteStatusLine(n, lines[static_cast<std::size_t>(n - 1)]);
+  }
+}
+
 int InstallErrorTrap(std::string_view programName, const std::function<void()>& run) {
+  Console console(HostTerminal());
+  return InstallErrorTrap(programName, console, run);
+}
+
+int InstallErrorTrap(std::string_view programName, Console& console,
+                     const std::function<void()>& run) {
+  ScopedActiveConsole active(console);
   try {
     try {
       run();
@@ -85,12 +118,17 @@ int InstallErrorTrap(std::string_view programName, const std::function<void()>& 
       RunTimeErrorExit(err::kIllegalFunctionCall, e.what());
     }
   } catch (const FatalError& error) {
-    return ShowErrorScreen(programName, error);
+    return ShowErrorScreen(console, programName, error);
   }
-  return NormalExit(kExitSuccess);
+  return NormalExit(console, kExitSuccess);
 }
 
-int NormalExit(int status) {
+int NormalExit(Console& console, int status, bool textFollows) {
+  constexpr int kExitRow = 24;
+  StatusPanel& panel = console.panel();
+  panel.Locate(kExitRow, 1);
+  panel.SetColour(colour::kWhite, colour::kBlack);
+  console.Leave(textFollows);
   std::fflush(stdout);
   return status;
 }

@@ -1,7 +1,12 @@
 // How every run ends. InstallErrorTrap runs a program's whole run inside the
 // only catch of the system: a FatalError thrown anywhere ends the run with the
-// error screen's status lines, one ERRORS.LOG line and an exit status that
-// tells a script what happened.
+// error window drawn over the status panel, a tone, one ERRORS.LOG line and
+// an exit status that tells a script what happened.
+//
+// Error window: OpenCentredWindow (60, 11, green, "Exiting"), so columns
+// 10-70 and rows 8-19 with the panel's shadow rule; the six lines on rows
+// 12-17 from column 11, each in the table as its 40-character field and
+// completed with its whole text (line 1 stays its field).
 #ifndef WIREPOST_CONSOLE_ERROR_EXIT_H_
 #define WIREPOST_CONSOLE_ERROR_EXIT_H_
 
@@ -10,8 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "console/fatal_error.h"
 #include "console/host.h"
+#include "console/status_panel.h"
 
 namespace wirepost {
 
@@ -20,8 +27,12 @@ namespace wirepost {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitConfigError = 1;
 
-inline constexpr std::size_t kStatusFieldWidth = 40;
+inline constexpr std::size_t kStatusFieldWidth = kStatusLineWidth;
 inline constexpr std::size_t kErrorScreenLines = 6;
+inline constexpr int kErrorWindowWidth = 60;
+inline constexpr int kErrorWindowHeight = 11;
+inline constexpr int kErrorWindowColour = colour::kGreen;
+inline constexpr std::string_view kErrorWindowTitle = "Exiting";
 
 int ExitStatusFor(const FatalError& error);
 
@@ -37,12 +48,23 @@ std::array<std::string, kErrorScreenLines> ErrorScreenLines(std::string_view pro
 std::string ErrorLogLine(const DateTime& when, std::string_view programName,
                          std::string_view line1Field);
 
-// Runs run() with the error trap in force and returns the exit status.
-// programName is "WIREPOST" or "WIRESTAT".
-int InstallErrorTrap(std::string_view programName, const std::function<void()>& run);
+// The error window with its six lines over what the panel shows.
+void DrawErrorWindow(StatusPanel& panel, std::string_view programName,
+                     std::string_view line1Field);
 
-// The end of every run: gives the status with which the program ends.
-int NormalExit(int status);
+// Runs run() with the error trap in force and returns the exit status.
+// programName is "WIREPOST" or "WIRESTAT". The run's console is active
+// (ActiveConsole) for the whole run; this form shows it on the terminal when
+// standard output is one.
+int InstallErrorTrap(std::string_view programName, const std::function<void()>& run);
+int InstallErrorTrap(std::string_view programName, Console& console,
+                     const std::function<void()>& run);
+
+// The end of every run: the cursor to row 24, column 1, white on black, the
+// panel left on the screen; gives the status with which the program ends.
+// textFollows: standard error will write there next, so the terminal is
+// cleared from the cursor on.
+int NormalExit(Console& console, int status, bool textFollows = false);
 
 }  // namespace wirepost
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
+#include "console/screen_testing.h"
+#include "console/text.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/spitfire_fixture.h"
 
@@ -93,6 +95,148 @@ TEST_F(TrapTest, WorkDoneBeforeTheErrorStays) {
   std::string log = fixtures::ReadBytes("errors.log");
   EXPECT_EQ(log.substr(0, 15), "an older line\r\n");
   EXPECT_NE(log.find("Run-time Error # 61"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace wirepost
+
+namespace wirepost {
+namespace {
+
+using testing::Colours;
+using testing::Text;
+
+// Records what reaches the terminal.
+class Recorder : public TerminalOutput {
+ public:
+  void Write(std::string_view bytes) override { written += bytes; }
+  std::string written;
+};
+
+PanelSettings PanelOf(bool gateway) {
+  PanelSettings s;
+  s.titleWidth = gateway ? 60 : 80;
+  s.statusWindowWidth = gateway ? 50 : 65;
+  s.shadow = gateway ? PanelSettings::Shadow::kReadBack : PanelSettings::Shadow::kFixed;
+  s.hideCursor = gateway;
+  s.banner = "Banner";
+  for (int n = 1; n <= 9; ++n) s.placeholders.push_back(FixedField(Cp437(" ■ Line ") + std::to_string(n), 32));
+  return s;
+}
+
+class ErrorWindowTest : public ::testing::Test {
+ protected:
+  // A run that opens the panel, starts line 5 and ends with error.
+  int RunFailing(const char* program, bool gateway, FatalError error) {
+    return InstallErrorTrap(program, console_, [&] {
+      console_.panel().Open(PanelOf(gateway));
+      console_.Present();
+      console_.panel().ActivateStatusLine(5);
+      throw error;
+    });
+  }
+
+  ::wirepost::testing::TempDir dir_;
+  ::wirepost::testing::ScopedChdir cd_{dir_.path()};
+  Recorder terminal_;
+  Console console_{&terminal_};
+};
+
+TEST_F(ErrorWindowTest, TheWindowAndItsLinesOverTheGatewayPanel) {
+  EXPECT_EQ(RunFailing("WIREPOST", true, FatalError::Config("WIREPOST.CFG is missing!")), 1);
+  const Screen& s = console_.panel().screen();
+  for (int row = 8; row <= 19; ++row) {
+    for (int column = 10; column <= 70; ++column) {
+      ASSERT_EQ(BackgroundOf(s.At(row, column).attribute), colour::kGreen) << row << "," << column;
+    }
+  }
+  EXPECT_EQ(Text(s, 8, 10, 12), " ┌─");
+  EXPECT_EQ(Text(s, 10, 68, 70), "─┘ ");
+  EXPECT_EQ(Colours(s, 10, 69, 69), "10/2");
+  EXPECT_EQ(Text(s, 9, 36, 44), " Exiting ");
+  EXPECT_EQ(Colours(s, 9, 37, 43), "15/2");
+
+  // Line 1 is its 40-character field; the others are completed whole.
+  const std::pair<int, std::string> lines[] = {
+      {12, " ■ WIREPOST.CFG is missing!" + std::string(13, ' ')},
+      {13, " ■ WIREPOST is probably not configured properly."},
+      {14, " ■ Please refer to WIREPOST.DOC for instructions."},
+  };
+  for (const auto& [row, text] : lines) {
+    int length = static_cast<int>(Cp437(text).size());
+    EXPECT_EQ(Text(s, row, 11, 10 + length), text) << row;
+    EXPECT_EQ(Colours(s, row, 11, 10 + length), "15/2") << row;
+  }
+  for (int row = 15; row <= 17; ++row) EXPECT_EQ(Text(s, row, 11, 13), " ■ ") << row;
+  EXPECT_EQ(Colours(s, 15, 12, 12), "15/2");  // no bullet blinks any more
+
+  // The read-back shadow: light grey where it falls on the magenta window
+  // (columns 15-65), blue on the backdrop and on the status window's shadow.
+  EXPECT_EQ(Colours(s, 20, 9, 14), "1/0");
+  EXPECT_EQ(Colours(s, 20, 15, 65), "7/0");
+  EXPECT_EQ(Colours(s, 20, 66, 69), "1/0");
+  EXPECT_EQ(Colours(s, 20, 70, 70), "9/0");  // the shadow ends a column short
+  for (int row = 9; row <= 20; ++row) EXPECT_EQ(Colours(s, row, 9, 9), "1/0") << row;
+  EXPECT_EQ(Colours(s, 8, 9, 9), "9/0");
+}
+
+TEST_F(ErrorWindowTest, TheBulletinGeneratorsShadowIsBlueThroughout) {
+  EXPECT_EQ(RunFailing("WIRESTAT", false, FatalError::RunTime(53)), 53);
+  const Screen& s = console_.panel().screen();
+  EXPECT_EQ(Text(s, 12, 11, 50), " ■ Run-time Error # 53" + std::string(18, ' '));
+  EXPECT_EQ(Text(s, 13, 11, 58), " ■ WIRESTAT is probably not configured properly.");
+  EXPECT_EQ(Colours(s, 20, 9, 69), "1/0");
+  for (int row = 9; row <= 20; ++row) EXPECT_EQ(Colours(s, row, 9, 9), "1/0") << row;
+}
+
+TEST_F(ErrorWindowTest, TheTerminalGetsTheWindowOneToneAndTheCursorBelow) {
+  RunFailing("WIREPOST", true, FatalError::Config("WIREPOST.CFG is missing!"));
+  ::wirepost::testing::TerminalReplay shown;
+  shown.Feed(terminal_.written);
+  EXPECT_TRUE(shown.faults().empty()) << shown.faults().front();
+  EXPECT_EQ(::wirepost::testing::FirstDifference(console_.panel().screen(), shown.screen()), "");
+  EXPECT_EQ(shown.bells(), 1);
+  // The tone comes once the window is up.
+  EXPECT_NE(terminal_.written.find(Cp437ToUtf8(Cp437(" ■ WIREPOST.CFG"))), std::string::npos);
+  EXPECT_LT(terminal_.written.find(Cp437ToUtf8(Cp437(" ■ WIREPOST.CFG"))), terminal_.written.find('\a'));
+  EXPECT_TRUE(shown.screen().cursorVisible());
+  EXPECT_EQ(shown.screen().cursorRow(), 24);
+  EXPECT_EQ(shown.screen().cursorColumn(), 1);
+  EXPECT_TRUE(std::filesystem::exists("ERRORS.LOG"));
+  EXPECT_EQ(terminal_.written.find("\x1b[J"), std::string::npos);  // nothing follows
+}
+
+TEST_F(ErrorWindowTest, TheHostsWordsGetRowsOfTheirOwnBelowTheWindow) {
+  RunFailing("WIREPOST", true, FatalError::RunTime(53, "cannot open SF\\SFNODE.DAT"));
+  // Rows 24 and 25 are cleared for standard error, which follows at row 24.
+  EXPECT_TRUE(terminal_.written.ends_with("\x1b[24;1H\x1b[0m\x1b[J\x1b[?25h")) << terminal_.written.substr(terminal_.written.size() - 30);
+}
+
+TEST_F(ErrorWindowTest, ACompleteRunEndsBelowThePanelWithoutATone) {
+  EXPECT_EQ(InstallErrorTrap("WIREPOST", console_, [&] {
+              console_.panel().Open(PanelOf(true));
+              console_.Present();
+            }),
+            0);
+  ::wirepost::testing::TerminalReplay shown;
+  shown.Feed(terminal_.written);
+  EXPECT_EQ(shown.bells(), 0);
+  EXPECT_EQ(shown.screen().cursorRow(), 24);
+  EXPECT_TRUE(shown.screen().cursorVisible());
+  EXPECT_EQ(Text(shown.screen(), 7, 35, 46), "Initializing");  // the panel stays
+}
+
+TEST_F(ErrorWindowTest, AProgramWithoutAPanelGetsNoWindowOnItsTerminal) {
+  EXPECT_EQ(InstallErrorTrap("LISTCONF", console_, [] { RunTimeErrorExit(53); }), 53);
+  EXPECT_EQ(terminal_.written, "");
+  EXPECT_TRUE(std::filesystem::exists("ERRORS.LOG"));
+}
+
+TEST_F(ErrorWindowTest, TheRunSeesTheTrapsConsole) {
+  Console* seen = nullptr;
+  InstallErrorTrap("WIREPOST", console_, [&] { seen = &ActiveConsole(); });
+  EXPECT_EQ(seen, &console_);
+  EXPECT_NE(&ActiveConsole(), &console_);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+// The host terminal on POSIX: standard output, written unbuffered so that
+// each panel step reaches the screen at once, in one write where it fits.
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/host.h"
+#include "console/terminal.h"
+
+namespace wirepost {
+namespace {
+
+class StdoutTerminal : public TerminalOutput {
+ public:
+  void Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+};
+
+}  // namespace
+
+TerminalOutput* HostTerminal() {
+  static StdoutTerminal terminal;
+  return host::StdoutIsTerminal() ? &terminal : nullptr;
+}
+
+}  // namespace wirepost
