@@ -1,4 +1,6 @@
 #include "bulletins/bulletin_run.h"
 #include "console/error_exit.h"
 
-int main() { return wirepost::InstallErrorTrap(wirepost::kBulletinProgramName, wirepost::BulletinRun); }
+int main() {
+  return wirepost::InstallErrorTrap(wirepost::kBulletinProgramName, [] { wirepost::BulletinRun(); });
+}

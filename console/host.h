@@ -121,6 +121,10 @@ int DeleteFile(std::string_view dosName);
 // to already exists. Other failures are run-time errors.
 bool RenameNoReplace(std::string_view fromDosName, std::string_view toDosName);
 
+// Renames a file over another in one step: whoever opens to meanwhile finds
+// either the old file or the new one, never neither.
+void RenameReplacing(std::string_view fromDosName, std::string_view toDosName);
+
 // The names in a directory (not "." and ".."), in no particular order.
 std::vector<std::string> ListDirectory(std::string_view dosDirectory);
 

@@ -288,6 +288,12 @@ bool RenameNoReplace(std::string_view fromDosName, std::string_view toDosName) {
   return true;
 }
 
+void RenameReplacing(std::string_view fromDosName, std::string_view toDosName) {
+  std::string from = ResolveDosPath(fromDosName);
+  std::string to = ResolveDosPath(toDosName);
+  if (::rename(from.c_str(), to.c_str()) != 0) Fail(errno, "cannot rename", std::string(fromDosName), from);
+}
+
 std::vector<std::string> ListDirectory(std::string_view dosDirectory) {
   std::string path = ResolveDosPath(dosDirectory);
   DIR* dir = ::opendir(path.c_str());

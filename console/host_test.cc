@@ -205,3 +205,23 @@ TEST_F(HostTest, FileExistsAndDeleteFileNeverRaise) {
 
 }  // namespace
 }  // namespace wirepost::host
+
+namespace wirepost::host {
+namespace {
+
+TEST_F(HostTest, RenamesWithAndWithoutReplacing) {
+  WriteBytes("NEW.TMP", "new");
+  WriteBytes("OLD.BBS", "old");
+  EXPECT_FALSE(RenameNoReplace("NEW.TMP", "OLD.BBS"));
+  EXPECT_EQ(ReadBytes("OLD.BBS"), "old");
+  EXPECT_EQ(ReadBytes("NEW.TMP"), "new");
+  RenameReplacing("NEW.TMP", "old.bbs");  // the existing file, under any case
+  EXPECT_EQ(ReadBytes("OLD.BBS"), "new");
+  EXPECT_FALSE(std::filesystem::exists("NEW.TMP"));
+  EXPECT_TRUE(RenameNoReplace("OLD.BBS", "FRESH.BBS"));
+  EXPECT_EQ(ReadBytes("FRESH.BBS"), "new");
+  EXPECT_EQ(ErrorNumberOf([] { RenameReplacing("NOSUCH.TMP", "X.BBS"); }), 53);
+}
+
+}  // namespace
+}  // namespace wirepost::host

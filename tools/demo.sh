@@ -37,3 +37,9 @@ echo
 echo "== The netmail the gateway wrote for the mailer (C:\\FD\\NETMAIL):"
 set -- "$sample"/c/FD/NETMAIL/*.MSG
 if [ -e "$1" ]; then "$bin/tools/show_netmail" "$@"; else echo "(none)"; fi
+echo
+echo "== The bulletins that wirestat wrote, as a caller sees them:"
+for b in INETMAIL.BBS INETMAIL.CLR INETTIPS.BBS INETTIPS.CLR; do
+  echo "-- C:\\SF\\BULLETIN\\$b"
+  "$bin/bulletins/show_bulletin" "../SF/BULLETIN/$b"
+done

@@ -1,0 +1,219 @@
+// The bulletin generator as a BBS event runs it: no arguments, standard
+// output not a terminal, everything through files in the working directory.
+// Each failure must end with its ERRORS.LOG line and exit status and leave
+// the bulletins of the last good run whole.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "testing/temp_dir.h"
+#include "tools/fixtures/files.h"
+
+namespace wirepost {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::ReadBytes;
+using fixtures::WriteBytes;
+using fixtures::WriteTextFile;
+
+struct Outcome {
+  int status = -1;
+  std::string stderrText;
+};
+
+// fileSizeLimit 0: none.
+Outcome RunWirestat(const fs::path& workDir, rlim_t fileSizeLimit = 0) {
+  fs::path errPath = workDir / ".stderr";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(workDir.c_str()) != 0) ::_exit(127);
+    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = ::open("/dev/null", O_WRONLY);
+    ::dup2(err, 2);
+    ::dup2(out, 1);
+    if (fileSizeLimit != 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+      struct rlimit rl = {fileSizeLimit, fileSizeLimit};
+      ::setrlimit(RLIMIT_FSIZE, &rl);
+    }
+    char* argv[] = {const_cast<char*>(WIRESTAT_EXE), nullptr};
+    ::execv(WIRESTAT_EXE, argv);
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  Outcome o;
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.stderrText = ReadBytes(errPath);
+  fs::remove(errPath);
+  return o;
+}
+
+const std::vector<std::string> kBulletins = {"INETMAIL.BBS", "INETTIPS.BBS", "INETMAIL.CLR",
+                                             "INETTIPS.CLR", "INETMAIL.RIP", "INETTIPS.RIP"};
+
+// A gateway directory with every input in order and the bulletins of an
+// earlier run in BULLETIN/.
+class BulletinProgramTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    fs::create_directory(dir_.path() / "BULLETIN");
+    Write("WIREPOST.CFG", {"The Sample Board BBS", "C:\\SF", "7", "1:234/567", "1:1/31"});
+    Write("WIRESTAT.CFG", {"BULLETIN\\INETMAIL", "BULLETIN\\INETTIPS", "fidonet.org", ""});
+    Write("WIREPOST.LOG", {"Wirepost started on 03-05-1995 at 04:00:01", "> 7 messages sent", "< 2 messages received",
+                           "Wirepost stopped on 03-05-1995 at 04:00:09", std::string(53, '-')});
+    Write("MAILTIPS.TXT", {"\\The only tip", "of this board"});
+    for (const std::string& name : kBulletins) {
+      WriteBytes(Bulletin(name), "the last good run's " + name + "\r\n");
+    }
+  }
+  void Write(const std::string& name, const std::vector<std::string>& lines) {
+    WriteTextFile(dir_.path() / name, lines);
+  }
+  fs::path Bulletin(const std::string& name) const { return dir_.path() / "BULLETIN" / name; }
+  std::map<std::string, std::string> BulletinDirectory() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir_.path() / "BULLETIN")) {
+      files[entry.path().filename().string()] = ReadBytes(entry.path());
+    }
+    return files;
+  }
+  std::string ErrorsLog() const {
+    fs::path log = dir_.path() / "ERRORS.LOG";
+    return fs::exists(log) ? ReadBytes(log) : "";
+  }
+  testing::TempDir dir_;
+};
+
+// "MM-DD-YYYY HH:MM:SS - WIRESTAT: " and the status line's text in its
+// 37 characters, cut or padded.
+std::regex ErrorsLogLine(const std::string& text) {
+  std::string field = (text + std::string(37, ' ')).substr(0, 37);
+  std::string escaped;
+  for (char c : field) {
+    if (std::string_view(".#()[]").find(c) != std::string_view::npos) escaped += '\\';
+    escaped += c;
+  }
+  return std::regex(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d - WIRESTAT: )" + escaped + "\r\n");
+}
+
+TEST_F(BulletinProgramTest, AGoodRunReplacesTheSixBulletins) {
+  Outcome o = RunWirestat(dir_.path());
+  EXPECT_EQ(o.status, 0) << o.stderrText;
+  EXPECT_EQ(ErrorsLog(), "");
+  std::map<std::string, std::string> files = BulletinDirectory();
+  ASSERT_EQ(files.size(), kBulletins.size()) << "nothing but the six bulletins";
+  for (const std::string& name : kBulletins) {
+    ASSERT_TRUE(files.count(name)) << name;
+    EXPECT_EQ(files[name].find("last good run"), std::string::npos) << name;
+  }
+  EXPECT_TRUE(files["INETMAIL.BBS"].starts_with("\x0c\x02\r\n"));
+  EXPECT_TRUE(files["INETTIPS.CLR"].starts_with("\x02\x1b[40m\x1b[2J"));
+  EXPECT_TRUE(files["INETTIPS.RIP"].ends_with("!|@A939  Conference #7|#|#|#\r\n"));
+}
+
+TEST_F(BulletinProgramTest, ConfigurationErrorsInTheirOrderTouchNoBulletin) {
+  struct Case {
+    const char* what;
+    std::function<void(BulletinProgramTest&)> change;
+    std::string message;
+  } cases[] = {
+      {"no WIREPOST.CFG, and nothing else either",
+       [](auto& t) {
+         for (const char* name : {"WIREPOST.CFG", "WIRESTAT.CFG", "WIREPOST.LOG", "MAILTIPS.TXT"}) {
+           fs::remove(t.dir_.path() / name);
+         }
+       },
+       "WIREPOST.CFG is missing!"},
+      {"line 4 without a zone, and no WIRESTAT.CFG",
+       [](auto& t) {
+         t.Write("WIREPOST.CFG", {"The Sample Board BBS", "C:\\SF", "7", ":234/567"});
+         fs::remove(t.dir_.path() / "WIRESTAT.CFG");
+       },
+       "Illegal Address - Line 4 of WIREPOST.CFG"},
+      {"line 4 without a slash",
+       [](auto& t) { t.Write("WIREPOST.CFG", {"The Sample Board BBS", "C:\\SF", "7", "1:234.567"}); },
+       "Illegal Address - Line 4 of WIREPOST.CFG"},
+      {"no WIRESTAT.CFG, and no log",
+       [](auto& t) {
+         fs::remove(t.dir_.path() / "WIRESTAT.CFG");
+         fs::remove(t.dir_.path() / "WIREPOST.LOG");
+       },
+       "WIRESTAT.CFG is missing!"},
+      {"no log, and no tips",
+       [](auto& t) {
+         fs::remove(t.dir_.path() / "WIREPOST.LOG");
+         fs::remove(t.dir_.path() / "MAILTIPS.TXT");
+       },
+       "WIREPOST.LOG is missing!"},
+      {"no tips", [](auto& t) { fs::remove(t.dir_.path() / "MAILTIPS.TXT"); }, "MAILTIPS.TXT is missing!"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    fs::remove(dir_.path() / "ERRORS.LOG");
+    const std::map<std::string, std::string> before = BulletinDirectory();
+    c.change(*this);
+    Outcome o = RunWirestat(dir_.path());
+    EXPECT_EQ(o.status, 1) << c.what;
+    EXPECT_TRUE(std::regex_match(ErrorsLog(), ErrorsLogLine(c.message))) << c.what << ": " << ErrorsLog();
+    EXPECT_EQ(BulletinDirectory(), before) << c.what;
+  }
+}
+
+TEST_F(BulletinProgramTest, ShortInputsEndWithRunTimeErrorsAndTouchNoBulletin) {
+  struct Case {
+    const char* what;
+    std::function<void(BulletinProgramTest&)> change;
+    int number;
+  } cases[] = {
+      {"WIREPOST.CFG of three lines", [](auto& t) { t.Write("WIREPOST.CFG", {"The Board", "C:\\SF", "7"}); }, 62},
+      {"WIRESTAT.CFG of three lines",
+       [](auto& t) { t.Write("WIRESTAT.CFG", {"BULLETIN\\INETMAIL", "BULLETIN\\INETTIPS", "fidonet.org"}); }, 62},
+      {"an empty log", [](auto& t) { t.Write("WIREPOST.LOG", {}); }, 62},
+      {"a log without a stop line",
+       [](auto& t) { t.Write("WIREPOST.LOG", {"Wirepost started on 03-05-1995 at 04:00:01"}); }, 5},
+      {"a log without a start line",
+       [](auto& t) { t.Write("WIREPOST.LOG", {"Wirepost stopped on 03-05-1995 at 04:00:09"}); }, 5},
+      {"an empty MAILTIPS.TXT", [](auto& t) { t.Write("MAILTIPS.TXT", {}); }, 62},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    fs::remove(dir_.path() / "ERRORS.LOG");
+    const std::map<std::string, std::string> before = BulletinDirectory();
+    c.change(*this);
+    Outcome o = RunWirestat(dir_.path());
+    EXPECT_EQ(o.status, c.number) << c.what;
+    EXPECT_TRUE(std::regex_match(ErrorsLog(), ErrorsLogLine("Run-time Error # " + std::to_string(c.number))))
+        << c.what << ": " << ErrorsLog();
+    EXPECT_EQ(BulletinDirectory(), before) << c.what;
+  }
+}
+
+TEST_F(BulletinProgramTest, ADiskFullWhileWritingLeavesEveryBulletinWhole) {
+  // Room for an ASCII bulletin (under 2 KB) but not for an ANSI one (over 3 KB).
+  Outcome o = RunWirestat(dir_.path(), 2500);
+  EXPECT_EQ(o.status, 61) << o.stderrText;
+  EXPECT_TRUE(std::regex_match(ErrorsLog(), ErrorsLogLine("Run-time Error # 61"))) << ErrorsLog();
+  std::map<std::string, std::string> files = BulletinDirectory();
+  ASSERT_EQ(files.size(), kBulletins.size()) << "no temporary file is left";
+  for (const char* name : {"INETMAIL.BBS", "INETTIPS.BBS"}) {
+    EXPECT_TRUE(files[name].starts_with("\x0c\x02\r\n")) << name << " is this run's";
+  }
+  for (const char* name : {"INETMAIL.CLR", "INETTIPS.CLR", "INETMAIL.RIP", "INETTIPS.RIP"}) {
+    EXPECT_EQ(files[name], std::string("the last good run's ") + name + "\r\n") << name;
+  }
+}
+
+}  // namespace
+}  // namespace wirepost
