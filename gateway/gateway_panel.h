@@ -20,33 +20,22 @@
 #include <cstdint>
 #include <string>
 
-#include "console/console.h"
-#include "console/probes.h"
+#include "console/run_panel.h"
 
 namespace wirepost {
 
-class GatewayPanel {
+class GatewayPanel : public RunPanel {
  public:
   // On the active console, with the host's probes.
   GatewayPanel();
-  GatewayPanel(Console& console, const DosServices& dos);
+  GatewayPanel(Console& console, const DosServices& dos) : RunPanel(console, dos) {}
 
   void Open();                      // the screen, the title bar and the nine placeholders
-  void Started();                   // line 1
-  void OperatingSystem();           // line 2, with its probe
-  void Multitasker();               // line 3, with its probe
-  void Share();                     // line 4, with its probe
   void LoadingConfiguration();      // line 5 activated
-  void Working();                   // the run indicator
   void MessageDirectory(const std::string& directory);  // line 5 completed
   void ScanStarted();               // line 6 activated, its counter shown
   void Processed(std::int64_t processed);                // line 6 counter
   void Closing(std::int64_t sent, std::int64_t received);  // lines 6 to 9
-  void Exiting();                   // the run indicator
-
- private:
-  Console& console_;
-  const DosServices& dos_;
 };
 
 }  // namespace wirepost
