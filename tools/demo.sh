@@ -14,6 +14,12 @@ echo "== Gateway directory: $sample/c/WIREPOST"
 echo "== WIREPOST.INI maps drive C: for the DOS paths that the BBS stores:"
 sed 's/\r$//' WIREPOST.INI
 echo
+echo "== The configuration set, checked (wireinfo check):"
+"$bin/tools/wireinfo" check
+echo
+echo "== What the gateway run will do (wireinfo conference):"
+"$bin/tools/wireinfo" conference
+echo
 for program in wirepost wirestat; do
   case $program in wirepost) exe="$bin/gateway/wirepost" ;; *) exe="$bin/bulletins/wirestat" ;; esac
   "$exe" </dev/null
@@ -31,15 +37,18 @@ if [ -f WIREPOST.LOG ]; then
   sed 's/\r$//' WIREPOST.LOG
 fi
 echo
-echo "== The conference after the run, as the gateway sees it:"
-"$bin/tools/list_conference"
+echo "== The conference after the run, as the gateway sees it (wireinfo conference):"
+"$bin/tools/wireinfo" conference
 echo
-echo "== The netmail the gateway wrote for the mailer (C:\\FD\\NETMAIL):"
+echo "== The netmail the gateway wrote for the mailer, C:\\FD\\NETMAIL (wireinfo netmail):"
 set -- "$sample"/c/FD/NETMAIL/*.MSG
-if [ -e "$1" ]; then "$bin/tools/show_netmail" "$@"; else echo "(none)"; fi
+if [ -e "$1" ]; then "$bin/tools/wireinfo" netmail "$@"; else echo "(none)"; fi
 echo
-echo "== The bulletins that wirestat wrote, as a caller sees them:"
+echo "== WIREPOST.LOG as a table of runs (wireinfo log):"
+"$bin/tools/wireinfo" log
+echo
+echo "== The bulletins that wirestat wrote, as a caller sees them (wireinfo bulletin):"
 for b in INETMAIL.BBS INETMAIL.CLR INETTIPS.BBS INETTIPS.CLR; do
   echo "-- C:\\SF\\BULLETIN\\$b"
-  "$bin/bulletins/show_bulletin" "../SF/BULLETIN/$b"
+  "$bin/tools/wireinfo" bulletin "C:\\SF\\BULLETIN\\$b"
 done
