@@ -24,9 +24,11 @@ std::string_view Columns(std::string_view line, std::size_t column, std::size_t 
   return column - 1 < line.size() ? line.substr(column - 1, length) : std::string_view();
 }
 
-std::string LogDateText(std::string_view line) {
-  return std::string(Columns(line, kMonthDayColumn, kMonthDayLength)) +
-         std::string(Columns(line, kYearDigitsColumn, kYearDigitsLength));
+// Every run's stop line sets the end date: it is built in place, in the
+// string's own storage.
+void SetLogDateText(std::string& text, std::string_view line) {
+  text.assign(Columns(line, kMonthDayColumn, kMonthDayLength));
+  text.append(Columns(line, kYearDigitsColumn, kYearDigitsLength));
 }
 
 // Blanks skipped, then the decimal digits. A number past the 64-bit range
@@ -47,9 +49,9 @@ void AddTo(std::int64_t& sum, std::int64_t count) { sum = count > kMostSum - sum
 
 void ScanLogLine(std::string_view line, LogTotals& totals) {
   if (line.starts_with(kStartPrefix) && totals.startDateText.empty()) {
-    totals.startDateText = LogDateText(line);
+    SetLogDateText(totals.startDateText, line);
   }
-  if (line.starts_with(kStopPrefix)) totals.endDateText = LogDateText(line);
+  if (line.starts_with(kStopPrefix)) SetLogDateText(totals.endDateText, line);
   if (!line.empty() && (line.front() == '<' || line.front() == '>')) {
     std::size_t m = line.find('m');  // 0-based: beyond column 3 is index 3 or more
     if (m != std::string_view::npos && m >= kCountColumn) {
@@ -70,7 +72,7 @@ LogTotals ScanActivityLog() {
   // The first line is read before the end is tested: an empty log is
   // error 62, as reading any input past its end is.
   do {
-    ScanLogLine(reader.ReadLine(), totals);
+    ScanLogLine(reader.ReadLineView(), totals);
   } while (!reader.AtEnd());
   file.Close();
   return totals;

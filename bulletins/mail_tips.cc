@@ -32,7 +32,7 @@ std::vector<std::uint64_t> MarkerLines() {
   // The first line is read before the end is tested: a file without any
   // line is error 62.
   do {
-    if (IsMarker(reader.ReadLine())) markers.push_back(lineNumber);
+    if (IsMarker(reader.ReadLineView())) markers.push_back(lineNumber);
     ++lineNumber;
   } while (!reader.AtEnd());
   file.Close();
@@ -44,7 +44,7 @@ TipLines ReadTip(std::uint64_t startLine) {
   for (std::string& line : tip) line = std::string(kTipLineWidth, ' ');
   host::File file = OpenTips();
   host::LineReader reader(file);
-  for (std::uint64_t i = 0; i < startLine; ++i) reader.ReadLine();
+  for (std::uint64_t i = 0; i < startLine; ++i) reader.ReadLineView();
   for (std::string& line : tip) {
     if (reader.AtEnd()) break;
     line = FixedField(reader.ReadLine(), kTipLineWidth);

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +78,10 @@ class File {
   // writing, at the end for one opened with kAppend.
   void Write(std::string_view bytes);
 
+  // Fails as a write would when OpenSharedReadWrite could open the file for
+  // reading only; a caller checks before work that only a write can finish.
+  void RequireWritable() const;
+
   void Flush();  // to the disk, not just to the host's cache
   void Close();  // reports a failure of the close itself
 
@@ -85,6 +90,9 @@ class File {
   File(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   int fd_ = -1;
   std::string name_;  // the DOS name, for messages
+  // Set when OpenSharedReadWrite fell back to reading only: the host error
+  // that refused writing, which every write then fails with.
+  int writeRefusal_ = 0;
 };
 
 // Reads text lines the DOS way: a line ends at CR LF, which is dropped; a byte
@@ -94,13 +102,22 @@ class File {
 // its line end.
 class LineReader {
  public:
-  explicit LineReader(const File& file) : file_(file) {}
+  explicit LineReader(const File& file);
   std::string ReadLine();
+  // The same without a copy, valid until the next read: a scan of millions
+  // of lines then neither allocates nor copies per line.
+  std::string_view ReadLineView();
   bool AtEnd();
 
  private:
+  struct BlockFree {
+    void operator()(std::uint8_t* block) const;
+  };
   bool Fill();
   const File& file_;
+  // Reads land in a page-aligned block, which the kernel fills several
+  // times faster than a buffer that is not, and are appended to buffer_.
+  std::unique_ptr<std::uint8_t[], BlockFree> block_;
   std::string buffer_;
   std::size_t pos_ = 0;
   std::uint64_t offset_ = 0;
@@ -147,6 +164,16 @@ void SleepMilliseconds(int milliseconds);
 // restores the host's clock.
 using Clock = DateTime (*)();
 void InstallClock(Clock clock);
+
+// Fault injection, for test builds only. A hook installed here is asked before
+// every file operation that can fail, with the operation's kind and the DOS
+// name; a nonzero answer is a host error number (an errno value) that the
+// operation then fails with, as if the host had refused it. FileExists, being
+// a probe that never fails, is not asked. The programs never install a hook;
+// the fault injector linked only into the test builds of the programs does.
+enum class FileOperation { kOpen, kCreate, kRead, kWrite, kFlush, kRename, kDelete };
+using FaultHook = int (*)(FileOperation operation, std::string_view dosName);
+void InstallFaultHook(FaultHook hook);  // nullptr removes it
 
 bool StdoutIsTerminal();
 void WriteStderr(std::string_view text);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <new>
 
 #include "console/dos_path.h"
 #include "console/fatal_error.h"
@@ -18,7 +19,10 @@ namespace wirepost::host {
 namespace {
 
 constexpr std::size_t kDosNameLimit = 79;  // the 80-byte DOS name buffer
-constexpr std::size_t kLineChunk = 4096;
+// Large enough that a scan of a big log costs few reads, small enough that
+// the block stays in the cache while its lines are taken apart.
+constexpr std::size_t kLineChunk = 64 * 1024;
+constexpr std::align_val_t kLineBlockAlignment{4096};
 constexpr char kCtrlZ = 26;
 
 // The one table from host errors to run-time error numbers. ENOENT is split by
@@ -72,6 +76,17 @@ bool ParentMissing(const std::string& hostPath) {
   RunTimeErrorExit(ErrorNumberFor(error, directoryMissing), detail);
 }
 
+FaultHook& InstalledFaultHook() {
+  static FaultHook hook = nullptr;
+  return hook;
+}
+
+// The host error a test build wants this operation to fail with, or 0.
+int InjectedFault(FileOperation operation, std::string_view dosName) {
+  FaultHook hook = InstalledFaultHook();
+  return hook == nullptr ? 0 : hook(operation, dosName);
+}
+
 std::string DosNameBuffer(std::string_view name) {
   std::string cut(name.substr(0, kDosNameLimit));
   return cut.substr(0, cut.find('\0'));
@@ -83,7 +98,8 @@ File::~File() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-File::File(File&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) {
+File::File(File&& other) noexcept
+    : fd_(other.fd_), name_(std::move(other.name_)), writeRefusal_(other.writeRefusal_) {
   other.fd_ = -1;
 }
 
@@ -92,6 +108,7 @@ File& File::operator=(File&& other) noexcept {
     if (fd_ >= 0) ::close(fd_);
     fd_ = other.fd_;
     name_ = std::move(other.name_);
+    writeRefusal_ = other.writeRefusal_;
     other.fd_ = -1;
   }
   return *this;
@@ -114,6 +131,11 @@ File File::Open(std::string_view dosName, Access access, Sharing /*sharing*/,
     case Disposition::kAppend: flags |= O_CREAT | O_APPEND; break;
     case Disposition::kCreateNew: flags |= O_CREAT | O_EXCL; break;
   }
+  bool creates = disposition == Disposition::kCreateTruncate ||
+                 disposition == Disposition::kAppend || disposition == Disposition::kCreateNew;
+  if (int fault = InjectedFault(creates ? FileOperation::kCreate : FileOperation::kOpen, name)) {
+    Fail(fault, "cannot open", name, hostPath);
+  }
   int fd;
   do {
     fd = ::open(hostPath.c_str(), flags, 0666);
@@ -132,7 +154,11 @@ File File::OpenSharedReadWrite(std::string_view dosName) {
     return Open(dosName, Access::kReadWrite, Sharing::kDenyNone, Disposition::kOpenOrCreate);
   } catch (const FatalError& e) {
     if (e.number() != err::kPermissionDenied) throw;
-    return Open(dosName, Access::kRead, Sharing::kDenyNone, Disposition::kOpenExisting);
+    File file = Open(dosName, Access::kRead, Sharing::kDenyNone, Disposition::kOpenExisting);
+    // Without this a write would fail as a bad file number (52), hiding the
+    // refusal the sysop has to fix.
+    file.writeRefusal_ = EACCES;
+    return file;
   }
 }
 
@@ -143,6 +169,7 @@ std::uint64_t File::Size() const {
 }
 
 std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+  if (int fault = InjectedFault(FileOperation::kRead, name_)) Fail(fault, "cannot read", name_);
   std::size_t done = 0;
   while (done < out.size()) {
     ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
@@ -158,6 +185,8 @@ std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) cons
 }
 
 void File::WriteByteAt(std::uint64_t offset, std::uint8_t value) {
+  if (int fault = InjectedFault(FileOperation::kWrite, name_)) Fail(fault, "cannot write", name_);
+  RequireWritable();
   for (;;) {
     ssize_t n = ::pwrite(fd_, &value, 1, static_cast<off_t>(offset));
     if (n == 1) return;
@@ -167,6 +196,8 @@ void File::WriteByteAt(std::uint64_t offset, std::uint8_t value) {
 }
 
 void File::Write(std::string_view bytes) {
+  if (int fault = InjectedFault(FileOperation::kWrite, name_)) Fail(fault, "cannot write", name_);
+  RequireWritable();
   while (!bytes.empty()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -175,7 +206,12 @@ void File::Write(std::string_view bytes) {
   }
 }
 
+void File::RequireWritable() const {
+  if (writeRefusal_ != 0) Fail(writeRefusal_, "cannot write", name_);
+}
+
 void File::Flush() {
+  if (int fault = InjectedFault(FileOperation::kFlush, name_)) Fail(fault, "cannot flush", name_);
   // Devices and pipes cannot be synchronised; there is nothing to lose there.
   if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) Fail(errno, "cannot flush", name_);
 }
@@ -187,17 +223,26 @@ void File::Close() {
   if (::close(fd) != 0 && errno != EINTR) Fail(errno, "cannot close", name_);
 }
 
+LineReader::LineReader(const File& file)
+    : file_(file),
+      block_(static_cast<std::uint8_t*>(::operator new[](kLineChunk, kLineBlockAlignment))) {}
+
+void LineReader::BlockFree::operator()(std::uint8_t* block) const {
+  ::operator delete[](block, kLineBlockAlignment);
+}
+
 bool LineReader::Fill() {
   if (ended_) return false;
   buffer_.erase(0, pos_);
   pos_ = 0;
-  std::size_t old = buffer_.size();
-  buffer_.resize(old + kLineChunk);
-  std::size_t n = file_.ReadAt(
-      offset_, {reinterpret_cast<std::uint8_t*>(buffer_.data()) + old, kLineChunk});
-  buffer_.resize(old + n);
+  std::size_t n = file_.ReadAt(offset_, {block_.get(), kLineChunk});
+  // Nothing after a Ctrl-Z is ever read: the text stops at it, so the
+  // block does too, and the lines need no search for it.
+  const void* ctrlZ = std::memchr(block_.get(), kCtrlZ, n);
+  std::size_t kept = ctrlZ ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(ctrlZ) - block_.get()) + 1 : n;
+  buffer_.append(reinterpret_cast<const char*>(block_.get()), kept);
   offset_ += n;
-  if (n == 0) ended_ = true;
+  if (n == 0 || ctrlZ) ended_ = true;
   return n > 0;
 }
 
@@ -206,25 +251,26 @@ bool LineReader::AtEnd() {
   return buffer_[pos_] == kCtrlZ;
 }
 
-std::string LineReader::ReadLine() {
+std::string LineReader::ReadLine() { return std::string(ReadLineView()); }
+
+std::string_view LineReader::ReadLineView() {
   if (AtEnd()) RunTimeErrorExit(err::kInputPastEnd, "input past the end of " + file_.Name());
   std::size_t scanned = pos_;
   for (;;) {
-    std::size_t stop = buffer_.find_first_of(std::string_view("\n\x1a", 2), scanned);
-    if (stop != std::string::npos) {
-      std::string line = buffer_.substr(pos_, stop - pos_);
-      if (buffer_[stop] == '\n') {
-        pos_ = stop + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-      } else {
-        pos_ = stop;  // Ctrl-Z stays, so AtEnd() keeps saying so
-      }
+    const void* lf = std::memchr(buffer_.data() + scanned, '\n', buffer_.size() - scanned);
+    if (lf != nullptr) {
+      std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data());
+      std::string_view line(buffer_.data() + pos_, stop - pos_);
+      pos_ = stop + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       return line;
     }
     std::size_t searched = buffer_.size() - pos_;  // Fill() moves the text to pos_ 0
     if (!Fill()) {
-      std::string line = buffer_.substr(pos_);
-      pos_ = buffer_.size();
+      // Fill() keeps a Ctrl-Z only as the last byte.
+      std::size_t end = buffer_.back() == kCtrlZ ? buffer_.size() - 1 : buffer_.size();
+      std::string_view line(buffer_.data() + pos_, end - pos_);
+      pos_ = end;  // a Ctrl-Z stays, so AtEnd() keeps saying so
       return line;
     }
     scanned = searched;
@@ -260,8 +306,12 @@ int DeleteFile(std::string_view dosName) {
   }
   struct stat st;
   if (::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kDosAccessDenied;
-  if (::unlink(hostPath.c_str()) == 0) return 0;
-  switch (errno) {
+  int error = InjectedFault(FileOperation::kDelete, name);
+  if (error == 0) {
+    if (::unlink(hostPath.c_str()) == 0) return 0;
+    error = errno;
+  }
+  switch (error) {
     case ENOENT: return ParentMissing(hostPath) ? kDosPathNotFound : kDosFileNotFound;
     case ENOTDIR: return kDosPathNotFound;
     case EACCES:
@@ -275,6 +325,9 @@ int DeleteFile(std::string_view dosName) {
 bool RenameNoReplace(std::string_view fromDosName, std::string_view toDosName) {
   std::string from = ResolveDosPath(fromDosName);
   std::string to = ResolveDosPath(toDosName, false);
+  if (int fault = InjectedFault(FileOperation::kRename, fromDosName)) {
+    Fail(fault, "cannot rename", std::string(fromDosName), from);
+  }
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno == EEXIST) return false;
   if (errno != EINVAL && errno != ENOSYS) Fail(errno, "cannot rename", std::string(fromDosName), from);
@@ -291,11 +344,17 @@ bool RenameNoReplace(std::string_view fromDosName, std::string_view toDosName) {
 void RenameReplacing(std::string_view fromDosName, std::string_view toDosName) {
   std::string from = ResolveDosPath(fromDosName);
   std::string to = ResolveDosPath(toDosName);
+  if (int fault = InjectedFault(FileOperation::kRename, fromDosName)) {
+    Fail(fault, "cannot rename", std::string(fromDosName), from);
+  }
   if (::rename(from.c_str(), to.c_str()) != 0) Fail(errno, "cannot rename", std::string(fromDosName), from);
 }
 
 std::vector<std::string> ListDirectory(std::string_view dosDirectory) {
   std::string path = ResolveDosPath(dosDirectory);
+  if (int fault = InjectedFault(FileOperation::kOpen, dosDirectory)) {
+    Fail(fault, "cannot list", std::string(dosDirectory), path + "/.");
+  }
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) {
     Fail(errno, "cannot list", std::string(dosDirectory), path + "/.");
@@ -314,6 +373,9 @@ std::vector<std::string> ListDirectory(std::string_view dosDirectory) {
 
 void FlushDirectory(std::string_view dosDirectory) {
   std::string path = ResolveDosPath(dosDirectory);
+  if (int fault = InjectedFault(FileOperation::kFlush, dosDirectory)) {
+    Fail(fault, "cannot flush", std::string(dosDirectory), path);
+  }
   int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) Fail(errno, "cannot open", std::string(dosDirectory), path + "/.");
   int result = ::fsync(fd);
@@ -353,6 +415,8 @@ Clock& InstalledClock() {
 }
 
 void InstallClock(Clock clock) { InstalledClock() = clock; }
+
+void InstallFaultHook(FaultHook hook) { InstalledFaultHook() = hook; }
 
 DateTime Now() {
   if (InstalledClock() != nullptr) return InstalledClock()();

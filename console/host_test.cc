@@ -125,8 +125,15 @@ TEST_F(HostTest, LinesAreReadTheDosWay) {
       {"Ctrl-Z inside a line", "one\x1a", {"one"}},
       {"empty file", "", {}},
       {"code page 437 bytes", "\xfe\xb0\xdb\r\n", {"\xfe\xb0\xdb"}},
-      {"a line longer than a read", std::string(10000, 'x') + "\r\nend\r\n",
-       {std::string(10000, 'x'), "end"}},
+      {"a line longer than a read", std::string(200000, 'x') + "\r\nend\r\n",
+       {std::string(200000, 'x'), "end"}},
+      {"CR and LF in two reads", std::string(65535, 'x') + "\r\nend", {std::string(65535, 'x'), "end"}},
+      {"a line across two reads", "one\r\n" + std::string(70000, 'x') + "\r\n",
+       {"one", std::string(70000, 'x')}},
+      {"Ctrl-Z in a later read", std::string(70000, 'y') + "\r\na\x1a" + "b\r\n",
+       {std::string(70000, 'y'), "a"}},
+      {"Ctrl-Z first in a later read", std::string(65534, 'y') + "\r\n\x1a" + "b\r\n",
+       {std::string(65534, 'y')}},
   };
   for (const Case& c : cases) {
     WriteBytes("LINES.TXT", c.bytes);

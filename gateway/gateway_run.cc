@@ -28,8 +28,10 @@ struct Counts {
 
 // The flags are written only once the message is safely in the netmail
 // directory; a run cut short before leaves sentFlag 0 and the next run
-// exports the message again.
+// exports the message again. A header file that refuses the flag ends the
+// run before the netmail is written: else every run would send it again.
 void ExportRecord(RunContext& run, HeaderFile& headers, std::uint64_t record) {
+  headers.RequireWritable();
   OutgoingMessage message = ExtractOutgoingMessage(headers, record, run.base, run.settings);
   WriteNetmailMessage(message, run.config, run.settings);
   WriteHeaderByte(headers, record, kSentFlagOffset, 1);
@@ -37,7 +39,8 @@ void ExportRecord(RunContext& run, HeaderFile& headers, std::uint64_t record) {
 }
 
 void ScanConference(RunContext& run, HeaderFile& headers, Counts& counts) {
-  for (std::uint64_t i = 0; i < headers.RecordCount(); ++i) {
+  const std::uint64_t records = headers.RecordCount();  // the length is taken once, at opening
+  for (std::uint64_t i = 0; i < records; ++i) {
     RecordPlan plan = PlanRecord(headers, i);
     if (plan.exportByAddressee) ExportRecord(run, headers, i);
     if (plan.fixUp) {

@@ -1,6 +1,7 @@
 #include "gateway/message_base.h"
 
 #include <algorithm>
+#include <new>
 
 #include "console/fatal_error.h"
 #include "gateway/byte_order.h"
@@ -11,8 +12,11 @@ namespace {
 constexpr const char* kNodeFile = "SFNODE.DAT";
 // A window of records for the scan; the margin lets a field whose length byte
 // runs past its record still be read from the window.
-constexpr std::size_t kWindowRecords = 1024;
+constexpr std::size_t kWindowRecords = 4096;
 constexpr std::size_t kWindowMargin = 512;
+constexpr std::align_val_t kPageAlignment{4096};
+constexpr std::uint64_t kWindowAlignment = 4096;
+static_assert(kWindowAlignment % kHeaderRecordSize == 0);
 constexpr std::size_t kTextChunkBlocks = 512;
 
 std::string WithoutTrailingBackslash(std::string text) {
@@ -45,9 +49,16 @@ std::string MessageBase::FileName(std::string_view extension) const {
 }
 
 HeaderFile::HeaderFile(std::string_view dosName)
-    : file_(host::File::OpenSharedReadWrite(dosName)),
-      length_(file_.Size()),
-      window_(kWindowRecords * kHeaderRecordSize + kWindowMargin) {}
+    : file_(host::File::OpenSharedReadWrite(dosName)), length_(file_.Size()) {
+  Allocate(kWindowRecords * kHeaderRecordSize + kWindowMargin);
+}
+
+void HeaderFile::PageFree::operator()(std::uint8_t* p) const { ::operator delete[](p, kPageAlignment); }
+
+void HeaderFile::Allocate(std::size_t size) {
+  window_.reset(static_cast<std::uint8_t*>(::operator new[](size, kPageAlignment)));
+  windowSize_ = size;
+}
 
 std::uint64_t HeaderFile::RecordCount() const {
   return (length_ + kHeaderRecordSize - 1) / kHeaderRecordSize;
@@ -55,15 +66,18 @@ std::uint64_t HeaderFile::RecordCount() const {
 
 const std::uint8_t* HeaderFile::Bytes(std::uint64_t offset, std::size_t count) {
   bool covered = windowValid_ && offset >= windowStart_ &&
-                 offset + count <= windowStart_ + window_.size();
+                 offset + count <= windowStart_ + windowFilled_;
   if (!covered) {
-    windowStart_ = offset - offset % kHeaderRecordSize;
-    if (offset + count > windowStart_ + window_.size()) window_.resize(offset + count - windowStart_);
-    std::size_t got = file_.ReadAt(windowStart_, window_);
-    std::fill(window_.begin() + static_cast<std::ptrdiff_t>(got), window_.end(), 0);
+    // Whole records, and whole pages of the file, so that the copy from the
+    // page cache is aligned at both ends.
+    windowStart_ = offset - offset % kWindowAlignment;
+    if (offset + count > windowStart_ + windowSize_) Allocate(offset + count - windowStart_);
+    std::size_t got = file_.ReadAt(windowStart_, {window_.get(), windowSize_});
+    windowFilled_ = std::max(offset + count - windowStart_, std::min(windowSize_, got + kWindowMargin));
+    std::fill(window_.get() + got, window_.get() + windowFilled_, 0);
     windowValid_ = true;
   }
-  return window_.data() + (offset - windowStart_);
+  return window_.get() + (offset - windowStart_);
 }
 
 std::uint8_t HeaderFile::ReadByte(std::uint64_t record, std::size_t offset) {
@@ -84,7 +98,7 @@ std::string_view HeaderFile::ViewString(std::uint64_t record, std::size_t fieldO
 void HeaderFile::WriteByte(std::uint64_t record, std::size_t offset, std::uint8_t value) {
   std::uint64_t at = record * kHeaderRecordSize + offset;
   file_.WriteByteAt(at, value);
-  if (windowValid_ && at >= windowStart_ && at < windowStart_ + window_.size()) window_[at - windowStart_] = value;
+  if (windowValid_ && at >= windowStart_ && at < windowStart_ + windowFilled_) window_[at - windowStart_] = value;
 }
 
 std::string ReadHeaderString(HeaderFile& headers, std::uint64_t record, std::size_t fieldOffset) {

@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,13 +92,38 @@ class HeaderFile {
   std::string ReadString(std::uint64_t record, std::size_t fieldOffset);
   // The field's text without a copy, valid until the next read or write.
   std::string_view ViewString(std::uint64_t record, std::size_t fieldOffset);
+  // The record's bytes and the next kRecordSpan - kHeaderRecordSize beyond
+  // it, enough for any field whose length byte runs past the record; valid
+  // until the next read or write.
+  const std::uint8_t* RecordBytes(std::uint64_t record) {
+    std::uint64_t at = record * kHeaderRecordSize;
+    if (windowValid_ && at >= windowStart_ && at + kRecordSpan <= windowStart_ + windowFilled_) {
+      return window_.get() + (at - windowStart_);
+    }
+    return Bytes(at, kRecordSpan);
+  }
   void WriteByte(std::uint64_t record, std::size_t offset, std::uint8_t value);
+  // Fails with the host's refusal when the file could be opened for reading only.
+  void RequireWritable() const { file_.RequireWritable(); }
+
+  static constexpr std::size_t kRecordSpan = 2 * kHeaderRecordSize;
 
  private:
+  // The kernel copies into a page-aligned buffer several times faster than
+  // into one that is not.
+  struct PageFree {
+    void operator()(std::uint8_t* p) const;
+  };
   const std::uint8_t* Bytes(std::uint64_t offset, std::size_t count);
+  void Allocate(std::size_t size);
   host::File file_;
   std::uint64_t length_ = 0;
-  std::vector<std::uint8_t> window_;
+  std::unique_ptr<std::uint8_t[], PageFree> window_;
+  std::size_t windowSize_ = 0;
+  // The bytes of the window that hold the file or its zeros; less than the
+  // whole window near the end of the file, so that a small conference does
+  // not pay for clearing a big window.
+  std::size_t windowFilled_ = 0;
   std::uint64_t windowStart_ = 0;
   bool windowValid_ = false;
 };

@@ -122,6 +122,21 @@ TEST_F(MessageBaseTest, RecordsOfZerosAPartialLastRecordAndWideBlockWords) {
   EXPECT_EQ(ReadHeaderByte(headers, 2, kSentFlagOffset), 0);
 }
 
+TEST_F(MessageBaseTest, RecordBytesAreTheFileBytesThenZeros) {
+  std::string bytes(5000 * 256 + 100, '\0');  // past one read window, and a partial record
+  for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>(k * 7 + k / 256);
+  WriteBytes("SFMSG07.PTR", bytes);
+  HeaderFile headers("SFMSG07.PTR");
+  WriteHeaderByte(headers, 4100, kSentFlagOffset, 0xAB);
+  bytes[4100 * 256 + kSentFlagOffset] = '\xab';
+  bytes.resize(bytes.size() + HeaderFile::kRecordSpan, '\0');
+  for (std::uint64_t record : {0, 1, 4095, 4096, 4100, 4999, 4098, 5000, 3}) {
+    const std::uint8_t* got = headers.RecordBytes(record);
+    std::string span(reinterpret_cast<const char*>(got), HeaderFile::kRecordSpan);
+    EXPECT_EQ(span, bytes.substr(record * 256, HeaderFile::kRecordSpan)) << record;
+  }
+}
+
 TEST_F(MessageBaseTest, AMissingHeaderFileIsCreatedEmpty) {
   HeaderFile headers("SFMSG07.PTR");
   EXPECT_EQ(headers.RecordCount(), 0u);
@@ -130,7 +145,7 @@ TEST_F(MessageBaseTest, AMissingHeaderFileIsCreatedEmpty) {
 
 TEST_F(MessageBaseTest, HeaderWritesAreSingleBytesInPlace) {
   SpitfireConference conference;
-  for (int i = 0; i < 600; ++i) {  // more records than one read window holds
+  for (int i = 0; i < 5000; ++i) {  // more records than one read window holds
     conference.AddMessage({.fromName = "From " + std::to_string(i), .toName = "To " + std::to_string(i),
                            .subject = "Subject", .text = "x"});
   }
@@ -140,6 +155,7 @@ TEST_F(MessageBaseTest, HeaderWritesAreSingleBytesInPlace) {
     HeaderFile headers("SFMSG07.PTR");
     WriteHeaderByte(headers, 0, kSentFlagOffset, 1);
     EXPECT_EQ(ReadHeaderString(headers, 599, kToNameOffset), "To 599");
+    EXPECT_EQ(ReadHeaderString(headers, 4999, kToNameOffset), "To 4999");
     WriteHeaderByte(headers, 599, kSecondFlagOffset, 1);
     WriteHeaderByte(headers, 300, kToNameOffset + 1, 't');
     EXPECT_EQ(ReadHeaderByte(headers, 599, kSecondFlagOffset), 1);

@@ -195,17 +195,27 @@ std::string NetmailTagline(std::string_view bbsName) {
 
 std::uint32_t FreeMessageNumber(const std::vector<std::string>& names, std::uint32_t first) {
   constexpr std::size_t kMostDigits = 10;
+  constexpr std::string_view kExtension = ".MSG";
+  // Every export looks at every name in a directory that may hold
+  // thousands: the names are taken apart in place, without copies.
   std::vector<std::uint64_t> taken;
+  taken.reserve(names.size());
   for (std::string_view name : names) {
     std::size_t dot = name.find('.');
-    if (dot == std::string_view::npos || AsciiUpper(name.substr(dot)) != ".MSG") continue;
+    if (dot == std::string_view::npos || name.size() - dot != kExtension.size() ||
+        !std::equal(kExtension.begin(), kExtension.end(), name.begin() + static_cast<std::ptrdiff_t>(dot),
+                    [](char want, char c) { return AsciiUpper(c) == want; })) {
+      continue;
+    }
     std::string_view stem = name.substr(0, dot);
     // Only the names that the writer gives: digits without a leading zero.
     if (stem.empty() || stem.size() > kMostDigits || stem[0] == '0' ||
         !std::all_of(stem.begin(), stem.end(), [](char c) { return IsAsciiDigit(c); })) {
       continue;
     }
-    taken.push_back(std::stoull(std::string(stem)));
+    std::uint64_t number = 0;
+    for (char c : stem) number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    taken.push_back(number);
   }
   std::sort(taken.begin(), taken.end());
   std::uint64_t candidate = first;

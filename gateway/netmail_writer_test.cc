@@ -107,6 +107,9 @@ TEST(MessageNumberTest, TheFirstRunOfFiftyFreeNumbers) {
   EXPECT_EQ(FreeMessageNumber(names({1, 2, 3, 4, 5, 56})), 6u);
   EXPECT_EQ(FreeMessageNumber(names({1, 2, 3, 4, 5, 55})), 56u);
   EXPECT_EQ(FreeMessageNumber({"1.msg", "2.Msg", "3.MSG.TMP", "04.MSG", "x.MSG", "5", "WPMSG1.TMP"}), 3u);
+  EXPECT_EQ(FreeMessageNumber({"1.MSG", "2.MS", "2.MSGX", "2.", ".MSG", "2.M$G", "12345678901.MSG"}), 2u);
+  EXPECT_EQ(FreeMessageNumber({"4000000001.MSG", "4000000000.msg", "4000000003.MSG"}, 4000000000u),
+            4000000004u);
 }
 
 class NetmailWriterTest : public ::testing::Test {

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Reliability checks beyond the test suite, run by CI after the tests:
+#  1. the shipped gateway under strace's fault injection on the sample BBS:
+#     every write fails in turn with no space, and every fsync and rename in
+#     turn kills it; a clean run must then finish the work with nothing
+#     lost, nothing partial, and a message doubled only when the cut fell
+#     between its netmail rename and its sentFlag write;
+#  2. every parser under libFuzzer with AddressSanitizer and
+#     UndefinedBehaviorSanitizer, for FUZZ_SECONDS each (default 30), from the
+#     seed corpora in fuzz/corpus/; FUZZ_SECONDS=0 skips them.
+# Uses the default build (build/), making it when missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+fuzz_seconds=${FUZZ_SECONDS:-30}
+
+# libFuzzer and the sanitizers' runtimes come with libclang-rt-dev.
+missing=()
+for p in strace clang libclang-rt-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q "${missing[@]}"
+fi
+
+if [ ! -x build/gateway/wirepost ] || [ ! -x build/tools/make_sample_bbs ]; then
+  cmake --preset default
+  cmake --build --preset default --target wirepost make_sample_bbs
+fi
+wirepost=$root/build/gateway/wirepost
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "== the gateway under strace's fault injection"
+fresh() {  # lays out the sample BBS in $work/bbs and enters its gateway directory
+  rm -rf "$work/bbs"
+  "$root/build/tools/make_sample_bbs" "$work/bbs" >/dev/null
+  cd "$work/bbs/c/WIREPOST"
+}
+# The finished netmail messages, by content. A temporary WPMSGn.TMP that a
+# kill left is no message: no tosser takes it.
+sums() { (cd ../FD/NETMAIL && for f in *; do
+  case $f in *.TMP) ;; *) [ -f "$f" ] && md5sum <"$f" | cut -c1-32 ;; esac; done) | sort; }
+
+fresh
+"$wirepost" </dev/null >/dev/null 2>&1
+reference=$(sums)
+expected_count=$(echo "$reference" | wc -l)
+fresh
+strace -f -qq -o "$work/trace" -e trace=write,pwrite64,fsync,rename,renameat2 "$wirepost" </dev/null >/dev/null 2>&1
+count() { grep -cE "^([0-9]+ +)?$1\\(" "$work/trace" || true; }
+
+points=0 window=0 failed=0
+# REQUIRES: the run just made ($1 its exit status, $2 what it should be).
+check_pair() {
+  local status=$1 want=$2 what=$3
+  points=$((points + 1))
+  if [ "$want" != any ] && [ "$status" != "$want" ]; then
+    echo "$what: exit status $status, expected $want"; failed=$((failed + 1)); return
+  fi
+  # Nothing partial: every finished name holds one of the reference messages.
+  local s
+  for s in $(sums); do
+    grep -qx "$s" <<<"$reference" || { echo "$what: a netmail file that is not a whole message"; failed=$((failed + 1)); return; }
+  done
+  if ! "$wirepost" </dev/null >/dev/null 2>&1; then
+    echo "$what: the clean run after it failed"; failed=$((failed + 1)); return
+  fi
+  local after distinct
+  after=$(sums)
+  distinct=$(echo "$after" | uniq | wc -l)
+  if [ "$distinct" != "$expected_count" ] || [ "$(echo "$after" | uniq -d | wc -l)" -gt 1 ]; then
+    echo "$what: messages lost or doubled more than once:"; echo "$after"; failed=$((failed + 1)); return
+  fi
+  [ "$(echo "$after" | wc -l)" -gt "$expected_count" ] && window=$((window + 1))
+  return 0
+}
+
+for call in write pwrite64; do
+  for ((n = 1; n <= $(count $call); n++)); do
+    fresh
+    set +e
+    strace -f -qq -o /dev/null -e trace=$call -e inject=$call:error=ENOSPC:when=$n "$wirepost" </dev/null >/dev/null 2>&1
+    status=$?
+    set -e
+    check_pair $status 61 "ENOSPC at $call $n"
+  done
+done
+for call in fsync rename renameat2; do
+  for ((n = 1; n <= $(count $call); n++)); do
+    fresh
+    set +e
+    # In a subshell that outlives strace, so that the shell's note of the
+    # kill goes nowhere.
+    (strace -f -qq -o /dev/null -e trace=$call -e inject=$call:signal=SIGKILL:when=$n "$wirepost" </dev/null >/dev/null
+     exit $?) 2>/dev/null
+    status=$?
+    set -e
+    check_pair $status any "SIGKILL at $call $n"
+  done
+done
+cd "$root"
+echo "$points failure points of the shipped gateway, $window of them in the at-least-once window, $failed failed"
+[ "$failed" = 0 ]
+
+[ "$fuzz_seconds" -gt 0 ] || exit 0  # FUZZ_SECONDS=0: no fuzzing
+echo "== the parsers under libFuzzer, ${fuzz_seconds}s each"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DWIREPOST_TESTS=OFF -DWIREPOST_FUZZ=ON \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all" \
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined >/dev/null
+cmake --build build-fuzz --target gateway_config_fuzzer bulletin_config_fuzzer log_scan_fuzzer mail_tips_fuzzer outbound_fuzzer names_fuzzer
+for target in gateway_config bulletin_config log_scan mail_tips outbound names; do
+  corpus="$work/corpus-$target"
+  mkdir -p "$corpus"
+  # Absolute paths: the targets work in a directory of their own.
+  "$root/build-fuzz/fuzz/${target}_fuzzer" -max_total_time="$fuzz_seconds" -max_len=4096 -rss_limit_mb=2048 \
+    -artifact_prefix="$root/build-fuzz/${target}-" "$corpus" "$root/fuzz/corpus/$target" 2>"$work/fuzz.log" ||
+    { tail -40 "$work/fuzz.log"; echo "$target: a crash, saved in build-fuzz/"; exit 1; }
+  grep -E '^Done [0-9]+ runs' "$work/fuzz.log" | sed "s/^/$target: /"
+done

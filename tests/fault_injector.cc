@@ -1,0 +1,92 @@
+// The fault injector, linked only into the test builds of the programs
+// (wirepost_faulty, wirestat_faulty): the shipped programs never read these
+// variables, since this file is not in them.
+//
+//   WIREPOST_FAULT="write 5 ENOSPC"   the 5th write of the run fails with no
+//                                     space; the kinds are open, create, read,
+//                                     write, flush, rename and delete, the
+//                                     errors ENOSPC, EIO and EACCES
+//   WIREPOST_FAULT_TRACE=file         one line per file operation, "write 5
+//                                     WIREPOST.LOG", appended as it happens
+//
+// The trace of a run without a fault lists every point a fault can hit.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/host.h"
+
+namespace {
+
+using wirepost::host::FileOperation;
+
+constexpr const char* kKindNames[] = {"open", "create", "read", "write", "flush", "rename", "delete"};
+constexpr int kKinds = sizeof kKindNames / sizeof kKindNames[0];
+
+struct Injector {
+  int failKind = -1;
+  long failOrdinal = 0;
+  int failError = 0;
+  int traceFd = -1;
+  long counts[kKinds] = {};
+};
+
+Injector injector;
+
+int ErrorNamed(const char* name) {
+  if (std::strcmp(name, "ENOSPC") == 0) return ENOSPC;
+  if (std::strcmp(name, "EIO") == 0) return EIO;
+  if (std::strcmp(name, "EACCES") == 0) return EACCES;
+  return 0;
+}
+
+int Hook(FileOperation operation, std::string_view dosName) {
+  int kind = static_cast<int>(operation);
+  long ordinal = ++injector.counts[kind];
+  if (injector.traceFd >= 0) {
+    std::string line = std::string(kKindNames[kind]) + " " + std::to_string(ordinal) + " " +
+                       std::string(dosName) + "\n";
+    // One write per line, so a line is whole whenever the run ends.
+    if (::write(injector.traceFd, line.data(), line.size()) < 0) std::abort();
+  }
+  return kind == injector.failKind && ordinal == injector.failOrdinal ? injector.failError : 0;
+}
+
+// A malformed request is a mistake in the test: it must not pass for a run
+// without a fault.
+[[noreturn]] void BadRequest(const char* request) {
+  std::fprintf(stderr, "WIREPOST_FAULT: cannot understand \"%s\"\n", request);
+  std::exit(125);
+}
+
+struct Installer {
+  Installer() {
+    if (const char* trace = std::getenv("WIREPOST_FAULT_TRACE")) {
+      injector.traceFd = ::open(trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+      if (injector.traceFd < 0) BadRequest(trace);
+    }
+    if (const char* request = std::getenv("WIREPOST_FAULT")) {
+      char kind[16], error[16];
+      if (std::sscanf(request, "%15s %ld %15s", kind, &injector.failOrdinal, error) != 3) {
+        BadRequest(request);
+      }
+      for (int k = 0; k < kKinds; ++k) {
+        if (std::strcmp(kind, kKindNames[k]) == 0) injector.failKind = k;
+      }
+      injector.failError = ErrorNamed(error);
+      if (injector.failKind < 0 || injector.failOrdinal < 1 || injector.failError == 0) {
+        BadRequest(request);
+      }
+    }
+    wirepost::host::InstallFaultHook(Hook);
+  }
+};
+
+Installer installer;
+
+}  // namespace
