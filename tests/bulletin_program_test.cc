@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/run_program.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/files.h"
 
@@ -27,37 +28,17 @@ using fixtures::ReadBytes;
 using fixtures::WriteBytes;
 using fixtures::WriteTextFile;
 
-struct Outcome {
-  int status = -1;
-  std::string stderrText;
-};
-
 // fileSizeLimit 0: none.
-Outcome RunWirestat(const fs::path& workDir, rlim_t fileSizeLimit = 0) {
-  fs::path errPath = workDir / ".stderr";
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(workDir.c_str()) != 0) ::_exit(127);
-    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int out = ::open("/dev/null", O_WRONLY);
-    ::dup2(err, 2);
-    ::dup2(out, 1);
-    if (fileSizeLimit != 0) {
+testing::ProgramOutcome RunWirestat(const fs::path& workDir, rlim_t fileSizeLimit = 0) {
+  testing::ProgramOptions options;
+  if (fileSizeLimit != 0) {
+    options.inChild = [fileSizeLimit] {
       ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
       struct rlimit rl = {fileSizeLimit, fileSizeLimit};
       ::setrlimit(RLIMIT_FSIZE, &rl);
-    }
-    char* argv[] = {const_cast<char*>(WIRESTAT_EXE), nullptr};
-    ::execv(WIRESTAT_EXE, argv);
-    ::_exit(127);
+    };
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  Outcome o;
-  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  o.stderrText = ReadBytes(errPath);
-  fs::remove(errPath);
-  return o;
+  return testing::RunProgram(WIRESTAT_EXE, workDir, options);
 }
 
 const std::vector<std::string> kBulletins = {"INETMAIL.BBS", "INETTIPS.BBS", "INETMAIL.CLR",
@@ -109,7 +90,7 @@ std::regex ErrorsLogLine(const std::string& text) {
 }
 
 TEST_F(BulletinProgramTest, AGoodRunReplacesTheSixBulletins) {
-  Outcome o = RunWirestat(dir_.path());
+  testing::ProgramOutcome o = RunWirestat(dir_.path());
   EXPECT_EQ(o.status, 0) << o.stderrText;
   EXPECT_EQ(ErrorsLog(), "");
   std::map<std::string, std::string> files = BulletinDirectory();
@@ -164,7 +145,7 @@ TEST_F(BulletinProgramTest, ConfigurationErrorsInTheirOrderTouchNoBulletin) {
     fs::remove(dir_.path() / "ERRORS.LOG");
     const std::map<std::string, std::string> before = BulletinDirectory();
     c.change(*this);
-    Outcome o = RunWirestat(dir_.path());
+    testing::ProgramOutcome o = RunWirestat(dir_.path());
     EXPECT_EQ(o.status, 1) << c.what;
     EXPECT_TRUE(std::regex_match(ErrorsLog(), ErrorsLogLine(c.message))) << c.what << ": " << ErrorsLog();
     EXPECT_EQ(BulletinDirectory(), before) << c.what;
@@ -192,7 +173,7 @@ TEST_F(BulletinProgramTest, ShortInputsEndWithRunTimeErrorsAndTouchNoBulletin) {
     fs::remove(dir_.path() / "ERRORS.LOG");
     const std::map<std::string, std::string> before = BulletinDirectory();
     c.change(*this);
-    Outcome o = RunWirestat(dir_.path());
+    testing::ProgramOutcome o = RunWirestat(dir_.path());
     EXPECT_EQ(o.status, c.number) << c.what;
     EXPECT_TRUE(std::regex_match(ErrorsLog(), ErrorsLogLine("Run-time Error # " + std::to_string(c.number))))
         << c.what << ": " << ErrorsLog();
@@ -202,7 +183,7 @@ TEST_F(BulletinProgramTest, ShortInputsEndWithRunTimeErrorsAndTouchNoBulletin) {
 
 TEST_F(BulletinProgramTest, ADiskFullWhileWritingLeavesEveryBulletinWhole) {
   // Room for an ASCII bulletin (under 2 KB) but not for an ANSI one (over 3 KB).
-  Outcome o = RunWirestat(dir_.path(), 2500);
+  testing::ProgramOutcome o = RunWirestat(dir_.path(), 2500);
   EXPECT_EQ(o.status, 61) << o.stderrText;
   EXPECT_TRUE(std::regex_match(ErrorsLog(), ErrorsLogLine("Run-time Error # 61"))) << ErrorsLog();
   std::map<std::string, std::string> files = BulletinDirectory();

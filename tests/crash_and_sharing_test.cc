@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/bytes.h"
+#include "testing/run_program.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/spitfire_fixture.h"
 
@@ -28,24 +29,9 @@ namespace fs = std::filesystem;
 using fixtures::ReadBytes;
 using fixtures::WriteTextFile;
 
-pid_t StartWirepost(const fs::path& dir) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl(WIREPOST_EXE, WIREPOST_EXE, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  return pid;
-}
+pid_t StartWirepost(const fs::path& dir) { return testing::StartProgram(WIREPOST_EXE, dir); }
 
-int Wait(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int Wait(pid_t pid) { return testing::WaitForProgram(pid); }
 
 void LayOut(const fs::path& dir, const fixtures::SpitfireConference& c) {
   fs::create_directories(dir / "SF");

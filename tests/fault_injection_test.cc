@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/run_program.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/spitfire_fixture.h"
 
@@ -29,20 +30,10 @@ using fixtures::WriteTextFile;
 
 int RunProgram(const char* exe, const fs::path& dir, const std::string& fault = {},
                const fs::path& trace = {}) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    if (!fault.empty()) ::setenv("WIREPOST_FAULT", fault.c_str(), 1);
-    if (!trace.empty()) ::setenv("WIREPOST_FAULT_TRACE", trace.c_str(), 1);
-    ::execl(exe, exe, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  testing::ProgramOptions options;
+  if (!fault.empty()) options.environment.push_back({"WIREPOST_FAULT", fault});
+  if (!trace.empty()) options.environment.push_back({"WIREPOST_FAULT_TRACE", trace.string()});
+  return testing::RunProgram(exe, dir, options).status;
 }
 
 struct Operation {

@@ -1,9 +1,5 @@
 // The gateway as a BBS event runs it, on a message base laid out by the
 // fixture writers; every file it leaves is compared byte for byte.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <regex>
@@ -12,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/bytes.h"
+#include "testing/run_program.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/spitfire_fixture.h"
 
@@ -23,20 +20,8 @@ using fixtures::FixtureMessage;
 using fixtures::ReadBytes;
 using Changes = std::vector<std::pair<std::uint64_t, std::uint8_t>>;
 
-int RunWirepost(const fs::path& dir) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl(WIREPOST_EXE, WIREPOST_EXE, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+
+int RunWirepost(const fs::path& dir) { return testing::RunProgram(WIREPOST_EXE, dir).status; }
 
 std::string Word(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 std::string Field(const std::string& text, std::size_t width) {

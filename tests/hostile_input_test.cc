@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/run_program.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/spitfire_fixture.h"
 
@@ -24,20 +25,7 @@ using fixtures::WriteBytes;
 using fixtures::WriteTextFile;
 
 // The exit status, or -signal for a run that crashed.
-int RunProgram(const char* exe, const fs::path& dir) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl(exe, exe, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
+int RunProgram(const char* exe, const fs::path& dir) { return testing::RunProgram(exe, dir).status; }
 
 std::string Lines(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
   std::string text;
