@@ -75,7 +75,7 @@ class Emulator {
       VTermScreenCell cell;
       vterm_screen_get_cell(screen_, VTermPos{row - 1, c - 1}, &cell);
       char32_t ch = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-      out += Utf8Of(ch);
+      out += Utf8(ch);
     }
     return out;
   }
@@ -95,20 +95,6 @@ class Emulator {
   }
 
  private:
-  static std::string Utf8Of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-    return out;
-  }
   VTerm* vt_;
   VTermScreen* screen_;
 };

@@ -6,11 +6,14 @@
 
 #include "console/fatal_error.h"
 #include "gateway/activity_log.h"
+#include "testing/fatal_errors.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/files.h"
 
 namespace wirepost {
 namespace {
+
+using testing::ErrorOf;
 
 using Lines = std::vector<std::string>;
 
@@ -79,14 +82,6 @@ TEST(LogScanTest, SumsBeyondSixtyFourBitsStayAtTheLargest) {
 
 class LogFileTest : public ::testing::Test {
  protected:
-  std::string ErrorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const FatalError& e) {
-      return e.kind() == FatalError::Kind::kConfig ? e.message() : "#" + std::to_string(e.number());
-    }
-    return "";
-  }
   testing::TempDir dir_;
   testing::ScopedChdir cd_{dir_.path()};
 };

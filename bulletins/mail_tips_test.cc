@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "console/fatal_error.h"
+#include "testing/fatal_errors.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/files.h"
 
 namespace wirepost {
 namespace {
+
+using testing::ErrorOf;
 
 using Lines = std::vector<std::string>;
 
@@ -87,14 +90,6 @@ class MailTipsTest : public ::testing::Test {
     fixtures::WriteTextFile("MAILTIPS.TXT", file);
     FixedRandom random(r);
     return ChooseTip(random);
-  }
-  std::string ErrorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const FatalError& e) {
-      return e.kind() == FatalError::Kind::kConfig ? e.message() : "#" + std::to_string(e.number());
-    }
-    return "";
   }
   testing::TempDir dir_;
   testing::ScopedChdir cd_{dir_.path()};

@@ -21,7 +21,10 @@ constexpr char32_t kHigh[129] = {
     U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0'};
 
-void AppendUtf8(std::string& out, char32_t c) {
+}  // namespace
+
+std::string Utf8(char32_t c) {
+  std::string out;
   if (c < 0x80) {
     out += char(c);
   } else if (c < 0x800) {
@@ -32,9 +35,8 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += char(0x80 | ((c >> 6) & 0x3F));
     out += char(0x80 | (c & 0x3F));
   }
+  return out;
 }
-
-}  // namespace
 
 char32_t Cp437ToUnicode(unsigned char byte) {
   if (byte < 32) return kLow[byte];
@@ -72,7 +74,7 @@ std::string Cp437(std::string_view utf8) {
 
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
-  for (char b : bytes) AppendUtf8(out, Cp437ToUnicode(static_cast<unsigned char>(b)));
+  for (char b : bytes) out += Utf8(Cp437ToUnicode(static_cast<unsigned char>(b)));
   return out;
 }
 

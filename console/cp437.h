@@ -19,6 +19,9 @@ char32_t Cp437ToUnicode(unsigned char byte);
 // std::invalid_argument).
 std::string Cp437(std::string_view utf8);
 
+// One character in UTF-8.
+std::string Utf8(char32_t c);
+
 // Code page 437 bytes to UTF-8, every byte by its glyph.
 std::string Cp437ToUtf8(std::string_view bytes);
 

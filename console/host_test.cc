@@ -10,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "console/fatal_error.h"
+#include "testing/fatal_errors.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/spitfire_fixture.h"
 
 namespace wirepost::host {
 namespace {
+
+using wirepost::testing::ErrorNumberOf;
 
 using fixtures::ReadBytes;
 using fixtures::WriteBytes;
@@ -22,14 +25,6 @@ using wirepost::testing::ScopedChdir;
 using wirepost::testing::TempDir;
 
 // The run-time error number that action() ends with, 0 when it ends normally.
-int ErrorNumberOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FatalError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 // Runs action in a child process that has first applied restrict (dropping
 // root, lowering a limit); gives the error number the action ended with.

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "console/fatal_error.h"
+#include "testing/fatal_errors.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/spitfire_fixture.h"
 
 namespace wirepost {
 namespace {
+
+using testing::ErrorOf;
 
 using Lines = std::vector<std::string>;
 
@@ -27,16 +30,6 @@ class GatewayConfigTest : public ::testing::Test {
   GatewayConfig Load(const Lines& lines) {
     fixtures::WriteTextFile("WIREPOST.CFG", lines);
     return LoadGatewayConfig();
-  }
-  // The error a load ends with: "message" for configuration errors, "#n" for
-  // run-time errors, "" when it loads.
-  std::string ErrorOf(const std::function<void()>& load) {
-    try {
-      load();
-    } catch (const FatalError& e) {
-      return e.kind() == FatalError::Kind::kConfig ? e.message() : "#" + std::to_string(e.number());
-    }
-    return "";
   }
   testing::TempDir dir_;
   testing::ScopedChdir cd_{dir_.path()};

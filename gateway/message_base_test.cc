@@ -8,11 +8,14 @@
 #include "console/dos_path.h"
 #include "console/fatal_error.h"
 #include "testing/bytes.h"
+#include "testing/fatal_errors.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/spitfire_fixture.h"
 
 namespace wirepost {
 namespace {
+
+using testing::ErrorNumberOf;
 
 namespace fs = std::filesystem;
 using fixtures::FixtureMessage;
@@ -20,14 +23,6 @@ using fixtures::ReadBytes;
 using fixtures::SpitfireConference;
 using fixtures::WriteBytes;
 
-int ErrorNumberOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FatalError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 class MessageBaseTest : public ::testing::Test {
  protected:
