@@ -1,11 +1,10 @@
 #include "console/dos_path.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "console/fatal_error.h"
+#include "console/host_native.h"
 #include "console/text.h"
 
 namespace wirepost::host {
@@ -23,8 +22,13 @@ DriveMap& Installed() {
                        " = <host directory>\" to the [Drives] section of WIREPOST.INI");
 }
 
-// The existing name in directory dir that equals name ignoring ASCII case, or
-// name itself when there is none.
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  char last = dir.back();
+  if (last == '/' || last == kHostSeparator) return dir + name;
+  return dir + kHostSeparator + name;
+}
+
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -33,15 +37,13 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string MatchComponent(const std::filesystem::path& dir, const std::string& name) {
-  std::error_code ec;
-  if (std::filesystem::exists(dir / name, ec)) return name;
+// The existing name in directory dir that equals name ignoring ASCII case, or
+// name itself when there is none.
+std::string MatchComponent(const std::string& dir, const std::string& name) {
+  if (HostPathExists(Join(dir, name))) return name;
   std::vector<std::string> matches;
-  std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec);
-  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    const std::string& entry = it->path().native();
-    std::string_view base = std::string_view(entry).substr(entry.rfind('/') + 1);
-    if (EqualIgnoringCase(base, name)) matches.emplace_back(base);
+  for (std::string& entry : HostDirectoryNames(dir)) {
+    if (EqualIgnoringCase(entry, name)) matches.push_back(std::move(entry));
   }
   if (matches.empty()) return name;
   return *std::min_element(matches.begin(), matches.end());
@@ -60,18 +62,19 @@ std::string ResolveDosPath(std::string_view dosPath, bool matchLast) {
   std::string path(dosPath);
   std::replace(path.begin(), path.end(), '\\', '/');
 
-  std::filesystem::path base;
+  std::string base;
   std::string_view rest = path;
   const DriveMap& drives = Installed();
   if (rest.size() >= 2 && rest[1] == ':' && IsAsciiLetter(rest[0])) {
     char drive = AsciiUpper(rest[0]);
     const auto& root = drives.roots[drive - 'A'];
-    if (!root) UnmappedDrive(drive, dosPath);
-    base = *root;
+    std::optional<std::string> unmapped = root ? std::nullopt : UnmappedDriveRoot(drive);
+    if (!root && !unmapped) UnmappedDrive(drive, dosPath);
+    base = root ? *root : *unmapped;
     rest.remove_prefix(2);
   } else if (!rest.empty() && rest[0] == '/') {
     if (drives.Empty()) {
-      base = "/";
+      base = HostRootPath();
     } else {
       const auto& root = drives.roots['C' - 'A'];
       if (!root) UnmappedDrive('C', dosPath);
@@ -79,7 +82,7 @@ std::string ResolveDosPath(std::string_view dosPath, bool matchLast) {
     }
   }
 
-  std::filesystem::path result = base;
+  std::string result = base;
   while (!rest.empty()) {
     std::size_t slash = rest.find('/');
     std::string component(rest.substr(0, slash));
@@ -89,9 +92,9 @@ std::string ResolveDosPath(std::string_view dosPath, bool matchLast) {
     if (component != "." && component != ".." && (matchLast || !last)) {
       component = MatchComponent(result, component);
     }
-    result /= component;
+    result = Join(result, component);
   }
-  return result.empty() ? std::string(".") : result.string();
+  return result.empty() ? std::string(".") : result;
 }
 
 }  // namespace wirepost::host

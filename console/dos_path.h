@@ -4,11 +4,13 @@
 // paths:
 //   - "\" and "/" both separate directories;
 //   - a leading drive letter "X:" is replaced by the host directory mapped to X
-//     (the [Drives] section of WIREPOST.INI); an unmapped drive is error 76;
+//     (the [Drives] section of WIREPOST.INI); an unmapped drive is the host's
+//     own drive of that letter on a host that has drive letters (Windows),
+//     and error 76 on one that has not;
 //   - "X:NAME" (drive-relative) is taken from the root of X;
 //   - a path that begins with "\" is on the current drive: drive C when drives
 //     are mapped (the drive DOSBox and dosemu start on), the host's root
-//     directory when none are;
+//     directory (of the current drive, on Windows) when none are;
 //   - any other path is relative to the working directory.
 // Names are matched case-insensitively, one component at a time, when the
 // exact name does not exist (as DOSBox does): of several matches the one in
@@ -36,7 +38,7 @@ const DriveMap& InstalledDriveMap();
 // The host path for a DOS path. Components that exist under another case are
 // replaced by their existing names; components that do not exist are kept as
 // given (so a new file is created under the name the program gives it).
-// Throws error 76 for a drive that is not mapped.
+// Throws error 76 for a drive that is neither mapped nor the host's own.
 //
 // A name that is about to be created where nothing may be replaced (a new
 // file, a rename's target) needs no search for its last component: pass

@@ -3,7 +3,7 @@
 // Both programs were written for DOS file services with file sharing: every
 // file opened deny-none so that a running multi-node BBS can use it at the same
 // time, random access by byte, text lines ending in CR LF. This interface keeps
-// those semantics; host_posix.cc implements them on POSIX. Every failure of a
+// those semantics; host_posix.cc implements them on POSIX, host_windows.cc on Windows. Every failure of a
 // file operation is thrown as a run-time error carrying its number from the
 // fatal error table (see HostErrorNumber in host_errors.h), except where an
 // operation says otherwise.
@@ -167,12 +167,14 @@ void InstallClock(Clock clock);
 
 // Fault injection, for test builds only. A hook installed here is asked before
 // every file operation that can fail, with the operation's kind and the DOS
-// name; a nonzero answer is a host error number (an errno value) that the
-// operation then fails with, as if the host had refused it. FileExists, being
-// a probe that never fails, is not asked. The programs never install a hook;
-// the fault injector linked only into the test builds of the programs does.
+// name; an answer other than kNone makes the operation fail as if the host had
+// refused it that way (each host fails with its own error code for it, so the
+// whole mapping onto run-time errors is exercised). FileExists, being a probe
+// that never fails, is not asked. The programs never install a hook; the fault
+// injector linked only into the test builds of the programs does.
 enum class FileOperation { kOpen, kCreate, kRead, kWrite, kFlush, kRename, kDelete };
-using FaultHook = int (*)(FileOperation operation, std::string_view dosName);
+enum class Fault { kNone, kDiskFull, kDeviceError, kAccessDenied };
+using FaultHook = Fault (*)(FileOperation operation, std::string_view dosName);
 void InstallFaultHook(FaultHook hook);  // nullptr removes it
 
 bool StdoutIsTerminal();

@@ -14,6 +14,7 @@
 #include "console/dos_path.h"
 #include "console/fatal_error.h"
 #include "console/host.h"
+#include "console/host_native.h"
 
 namespace wirepost::host {
 namespace {
@@ -84,7 +85,13 @@ FaultHook& InstalledFaultHook() {
 // The host error a test build wants this operation to fail with, or 0.
 int InjectedFault(FileOperation operation, std::string_view dosName) {
   FaultHook hook = InstalledFaultHook();
-  return hook == nullptr ? 0 : hook(operation, dosName);
+  switch (hook == nullptr ? Fault::kNone : hook(operation, dosName)) {
+    case Fault::kNone: return 0;
+    case Fault::kDiskFull: return ENOSPC;
+    case Fault::kDeviceError: return EIO;
+    case Fault::kAccessDenied: return EACCES;
+  }
+  return 0;
 }
 
 std::string DosNameBuffer(std::string_view name) {
@@ -275,6 +282,29 @@ std::string_view LineReader::ReadLineView() {
     }
     scanned = searched;
   }
+}
+
+const char kHostSeparator = '/';
+
+std::optional<std::string> UnmappedDriveRoot(char) { return std::nullopt; }
+
+std::string HostRootPath() { return "/"; }
+
+bool HostPathExists(const std::string& hostPath) {
+  struct stat st;
+  return ::stat(hostPath.c_str(), &st) == 0;
+}
+
+std::vector<std::string> HostDirectoryNames(const std::string& hostDirectory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(hostDirectory.empty() ? "." : hostDirectory.c_str());
+  if (dir == nullptr) return names;
+  while (struct dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
 }
 
 bool FileExists(std::string_view dosName) {

@@ -23,6 +23,7 @@
 
 namespace {
 
+using wirepost::host::Fault;
 using wirepost::host::FileOperation;
 
 constexpr const char* kKindNames[] = {"open", "create", "read", "write", "flush", "rename", "delete"};
@@ -31,21 +32,22 @@ constexpr int kKinds = sizeof kKindNames / sizeof kKindNames[0];
 struct Injector {
   int failKind = -1;
   long failOrdinal = 0;
-  int failError = 0;
+  Fault failError = Fault::kNone;
   int traceFd = -1;
   long counts[kKinds] = {};
 };
 
 Injector injector;
 
-int ErrorNamed(const char* name) {
-  if (std::strcmp(name, "ENOSPC") == 0) return ENOSPC;
-  if (std::strcmp(name, "EIO") == 0) return EIO;
-  if (std::strcmp(name, "EACCES") == 0) return EACCES;
-  return 0;
+// The POSIX names, on every host: each host fails with its own code for them.
+Fault FaultNamed(const char* name) {
+  if (std::strcmp(name, "ENOSPC") == 0) return Fault::kDiskFull;
+  if (std::strcmp(name, "EIO") == 0) return Fault::kDeviceError;
+  if (std::strcmp(name, "EACCES") == 0) return Fault::kAccessDenied;
+  return Fault::kNone;
 }
 
-int Hook(FileOperation operation, std::string_view dosName) {
+Fault Hook(FileOperation operation, std::string_view dosName) {
   int kind = static_cast<int>(operation);
   long ordinal = ++injector.counts[kind];
   if (injector.traceFd >= 0) {
@@ -54,7 +56,7 @@ int Hook(FileOperation operation, std::string_view dosName) {
     // One write per line, so a line is whole whenever the run ends.
     if (::write(injector.traceFd, line.data(), line.size()) < 0) std::abort();
   }
-  return kind == injector.failKind && ordinal == injector.failOrdinal ? injector.failError : 0;
+  return kind == injector.failKind && ordinal == injector.failOrdinal ? injector.failError : Fault::kNone;
 }
 
 // A malformed request is a mistake in the test: it must not pass for a run
@@ -78,8 +80,8 @@ struct Installer {
       for (int k = 0; k < kKinds; ++k) {
         if (std::strcmp(kind, kKindNames[k]) == 0) injector.failKind = k;
       }
-      injector.failError = ErrorNamed(error);
-      if (injector.failKind < 0 || injector.failOrdinal < 1 || injector.failError == 0) {
+      injector.failError = FaultNamed(error);
+      if (injector.failKind < 0 || injector.failOrdinal < 1 || injector.failError == Fault::kNone) {
         BadRequest(request);
       }
     }

@@ -1,0 +1,33 @@
+// Host paths, under the DOS paths: what dos_path.cc needs of the host to turn
+// a DOS path into a host path. Implemented by each host layer; nothing else
+// uses it. Host paths are UTF-8 on every host.
+#ifndef WIREPOST_CONSOLE_HOST_NATIVE_H_
+#define WIREPOST_CONSOLE_HOST_NATIVE_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wirepost::host {
+
+// The separator that joins host path components.
+extern const char kHostSeparator;
+
+// The host root for an unmapped DOS drive letter (upper case): a real drive
+// on a host that has drive letters, none where the drive must be mapped.
+std::optional<std::string> UnmappedDriveRoot(char drive);
+
+// The host path that a DOS path beginning with "\" starts from when no drive
+// is mapped.
+std::string HostRootPath();
+
+// True when something (file or directory) exists under this host path.
+bool HostPathExists(const std::string& hostPath);
+
+// The names in a host directory ("" is the working directory); empty when it
+// cannot be read.
+std::vector<std::string> HostDirectoryNames(const std::string& hostDirectory);
+
+}  // namespace wirepost::host
+
+#endif  // WIREPOST_CONSOLE_HOST_NATIVE_H_
