@@ -64,7 +64,7 @@ class File {
   // a later write fails with that refusal.
   static File OpenSharedReadWrite(std::string_view dosName);
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return handle_ != kNoHandle; }
   const std::string& Name() const { return name_; }
   std::uint64_t Size() const;
 
@@ -87,9 +87,15 @@ class File {
 
  private:
   friend void TouchFile(std::string_view dosName);
-  File(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-  int fd_ = -1;
+  // A POSIX file descriptor or a Windows HANDLE; -1 is "none" on both.
+  using Handle = std::intptr_t;
+  static constexpr Handle kNoHandle = -1;
+  File(Handle handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+  Handle handle_ = kNoHandle;
   std::string name_;  // the DOS name, for messages
+  // Opened with kAppend: a host without an append mode of its own (Windows)
+  // writes each piece at the end of the file as it stands then.
+  bool appends_ = false;
   // Set when OpenSharedReadWrite fell back to reading only: the host error
   // that refused writing, which every write then fails with.
   int writeRefusal_ = 0;

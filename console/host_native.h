@@ -1,12 +1,16 @@
-// Host paths, under the DOS paths: what dos_path.cc needs of the host to turn
-// a DOS path into a host path. Implemented by each host layer; nothing else
-// uses it. Host paths are UTF-8 on every host.
+// Inside the host layer: what dos_path.cc needs of the host to turn a DOS
+// path into a host path, implemented by each host, and what the hosts share
+// (host_common.cc). Nothing outside the host layer uses it. Host paths are
+// UTF-8 on every host.
 #ifndef WIREPOST_CONSOLE_HOST_NATIVE_H_
 #define WIREPOST_CONSOLE_HOST_NATIVE_H_
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "console/host.h"
 
 namespace wirepost::host {
 
@@ -27,6 +31,11 @@ bool HostPathExists(const std::string& hostPath);
 // The names in a host directory ("" is the working directory); empty when it
 // cannot be read.
 std::vector<std::string> HostDirectoryNames(const std::string& hostDirectory);
+
+// Shared by the host implementations (host_common.cc).
+std::string DosNameBuffer(std::string_view name);  // cut at 79 bytes or a NUL
+Fault AskFaultHook(FileOperation operation, std::string_view dosName);
+Clock InstalledClock();  // nullptr: the host's own
 
 }  // namespace wirepost::host
 

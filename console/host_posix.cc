@@ -19,12 +19,6 @@
 namespace wirepost::host {
 namespace {
 
-constexpr std::size_t kDosNameLimit = 79;  // the 80-byte DOS name buffer
-// Large enough that a scan of a big log costs few reads, small enough that
-// the block stays in the cache while its lines are taken apart.
-constexpr std::size_t kLineChunk = 64 * 1024;
-constexpr std::align_val_t kLineBlockAlignment{4096};
-constexpr char kCtrlZ = 26;
 
 // The one table from host errors to run-time error numbers. ENOENT is split by
 // context: the file missing is 53, a directory of its path missing is 76.
@@ -77,15 +71,9 @@ bool ParentMissing(const std::string& hostPath) {
   RunTimeErrorExit(ErrorNumberFor(error, directoryMissing), detail);
 }
 
-FaultHook& InstalledFaultHook() {
-  static FaultHook hook = nullptr;
-  return hook;
-}
-
 // The host error a test build wants this operation to fail with, or 0.
 int InjectedFault(FileOperation operation, std::string_view dosName) {
-  FaultHook hook = InstalledFaultHook();
-  switch (hook == nullptr ? Fault::kNone : hook(operation, dosName)) {
+  switch (AskFaultHook(operation, dosName)) {
     case Fault::kNone: return 0;
     case Fault::kDiskFull: return ENOSPC;
     case Fault::kDeviceError: return EIO;
@@ -94,29 +82,28 @@ int InjectedFault(FileOperation operation, std::string_view dosName) {
   return 0;
 }
 
-std::string DosNameBuffer(std::string_view name) {
-  std::string cut(name.substr(0, kDosNameLimit));
-  return cut.substr(0, cut.find('\0'));
-}
-
 }  // namespace
 
 File::~File() {
-  if (fd_ >= 0) ::close(fd_);
+  if (handle_ != kNoHandle) ::close(static_cast<int>(handle_));
 }
 
 File::File(File&& other) noexcept
-    : fd_(other.fd_), name_(std::move(other.name_)), writeRefusal_(other.writeRefusal_) {
-  other.fd_ = -1;
+    : handle_(other.handle_),
+      name_(std::move(other.name_)),
+      appends_(other.appends_),
+      writeRefusal_(other.writeRefusal_) {
+  other.handle_ = kNoHandle;
 }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.fd_;
+    if (handle_ != kNoHandle) ::close(static_cast<int>(handle_));
+    handle_ = other.handle_;
     name_ = std::move(other.name_);
     writeRefusal_ = other.writeRefusal_;
-    other.fd_ = -1;
+    appends_ = other.appends_;
+    other.handle_ = kNoHandle;
   }
   return *this;
 }
@@ -171,7 +158,7 @@ File File::OpenSharedReadWrite(std::string_view dosName) {
 
 std::uint64_t File::Size() const {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) Fail(errno, "cannot read the size of", name_);
+  if (::fstat(static_cast<int>(handle_), &st) != 0) Fail(errno, "cannot read the size of", name_);
   return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -179,7 +166,7 @@ std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) cons
   if (int fault = InjectedFault(FileOperation::kRead, name_)) Fail(fault, "cannot read", name_);
   std::size_t done = 0;
   while (done < out.size()) {
-    ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
+    ssize_t n = ::pread(static_cast<int>(handle_), out.data() + done, out.size() - done,
                         static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -195,7 +182,7 @@ void File::WriteByteAt(std::uint64_t offset, std::uint8_t value) {
   if (int fault = InjectedFault(FileOperation::kWrite, name_)) Fail(fault, "cannot write", name_);
   RequireWritable();
   for (;;) {
-    ssize_t n = ::pwrite(fd_, &value, 1, static_cast<off_t>(offset));
+    ssize_t n = ::pwrite(static_cast<int>(handle_), &value, 1, static_cast<off_t>(offset));
     if (n == 1) return;
     if (n < 0 && errno == EINTR) continue;
     Fail(n < 0 ? errno : ENOSPC, "cannot write", name_);
@@ -206,7 +193,7 @@ void File::Write(std::string_view bytes) {
   if (int fault = InjectedFault(FileOperation::kWrite, name_)) Fail(fault, "cannot write", name_);
   RequireWritable();
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    ssize_t n = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) Fail(n < 0 ? errno : ENOSPC, "cannot write", name_);
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -220,68 +207,14 @@ void File::RequireWritable() const {
 void File::Flush() {
   if (int fault = InjectedFault(FileOperation::kFlush, name_)) Fail(fault, "cannot flush", name_);
   // Devices and pipes cannot be synchronised; there is nothing to lose there.
-  if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) Fail(errno, "cannot flush", name_);
+  if (::fsync(static_cast<int>(handle_)) != 0 && errno != EINVAL && errno != EROFS) Fail(errno, "cannot flush", name_);
 }
 
 void File::Close() {
-  if (fd_ < 0) return;
-  int fd = fd_;
-  fd_ = -1;
+  if (handle_ == kNoHandle) return;
+  int fd = static_cast<int>(handle_);
+  handle_ = kNoHandle;
   if (::close(fd) != 0 && errno != EINTR) Fail(errno, "cannot close", name_);
-}
-
-LineReader::LineReader(const File& file)
-    : file_(file),
-      block_(static_cast<std::uint8_t*>(::operator new[](kLineChunk, kLineBlockAlignment))) {}
-
-void LineReader::BlockFree::operator()(std::uint8_t* block) const {
-  ::operator delete[](block, kLineBlockAlignment);
-}
-
-bool LineReader::Fill() {
-  if (ended_) return false;
-  buffer_.erase(0, pos_);
-  pos_ = 0;
-  std::size_t n = file_.ReadAt(offset_, {block_.get(), kLineChunk});
-  // Nothing after a Ctrl-Z is ever read: the text stops at it, so the
-  // block does too, and the lines need no search for it.
-  const void* ctrlZ = std::memchr(block_.get(), kCtrlZ, n);
-  std::size_t kept = ctrlZ ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(ctrlZ) - block_.get()) + 1 : n;
-  buffer_.append(reinterpret_cast<const char*>(block_.get()), kept);
-  offset_ += n;
-  if (n == 0 || ctrlZ) ended_ = true;
-  return n > 0;
-}
-
-bool LineReader::AtEnd() {
-  if (pos_ >= buffer_.size() && !Fill()) return true;
-  return buffer_[pos_] == kCtrlZ;
-}
-
-std::string LineReader::ReadLine() { return std::string(ReadLineView()); }
-
-std::string_view LineReader::ReadLineView() {
-  if (AtEnd()) RunTimeErrorExit(err::kInputPastEnd, "input past the end of " + file_.Name());
-  std::size_t scanned = pos_;
-  for (;;) {
-    const void* lf = std::memchr(buffer_.data() + scanned, '\n', buffer_.size() - scanned);
-    if (lf != nullptr) {
-      std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data());
-      std::string_view line(buffer_.data() + pos_, stop - pos_);
-      pos_ = stop + 1;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      return line;
-    }
-    std::size_t searched = buffer_.size() - pos_;  // Fill() moves the text to pos_ 0
-    if (!Fill()) {
-      // Fill() keeps a Ctrl-Z only as the last byte.
-      std::size_t end = buffer_.back() == kCtrlZ ? buffer_.size() - 1 : buffer_.size();
-      std::string_view line(buffer_.data() + pos_, end - pos_);
-      pos_ = end;  // a Ctrl-Z stays, so AtEnd() keeps saying so
-      return line;
-    }
-    scanned = searched;
-  }
 }
 
 const char kHostSeparator = '/';
@@ -416,7 +349,7 @@ void FlushDirectory(std::string_view dosDirectory) {
 
 void TouchFile(std::string_view dosName) {
   File file = File::Open(dosName, Access::kWrite, Sharing::kDenyNone, Disposition::kAppend);
-  if (::futimens(file.fd_, nullptr) != 0) Fail(errno, "cannot touch", file.Name());
+  if (::futimens(static_cast<int>(file.handle_), nullptr) != 0) Fail(errno, "cannot touch", file.Name());
   file.Close();
 }
 
@@ -439,17 +372,8 @@ int UtcOffsetMinutes() {
   return static_cast<int>(tm.tm_gmtoff / 60);
 }
 
-Clock& InstalledClock() {
-  static Clock clock = nullptr;
-  return clock;
-}
-
-void InstallClock(Clock clock) { InstalledClock() = clock; }
-
-void InstallFaultHook(FaultHook hook) { InstalledFaultHook() = hook; }
-
 DateTime Now() {
-  if (InstalledClock() != nullptr) return InstalledClock()();
+  if (Clock clock = InstalledClock()) return clock();
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   ::localtime_r(&t, &tm);
