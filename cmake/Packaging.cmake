@@ -12,6 +12,10 @@
 # and no flags of the build type's own (-DCMAKE_BUILD_TYPE=None):
 #   CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS)" LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 # then: cmake --build <dir> --target package
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
+  return()
+endif()
 include(GNUInstallDirs)
 
 set(WIREPOST_DOCS ${PROJECT_SOURCE_DIR}/docs)

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The Windows programs: cross-compiled with MinGW-w64 (the mingw preset),
+# every test run under Wine, and the ZIP package built.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# googletest is the source package the cross build compiles GoogleTest from.
+packages=(g++-mingw-w64-x86-64-posix wine wine64 googletest)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The same Wine settings as the preset's (CMakePresets.json), for the
+# server started here: a prefix of the build's own, no debug output, and no
+# debugger, which would let a crashed test exit with 0.
+export WINEPREFIX="$PWD/build-mingw/wine" WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
+
+cmake --preset mingw
+cmake --build --preset mingw
+
+# The prefix is made and the server started before the tests, with its
+# output sent away: a server that ctest starts holds ctest's output pipe
+# and costs seconds a test.
+mkdir -p "$WINEPREFIX"
+wineboot -i > /dev/null 2>&1 < /dev/null
+wineserver -p > /dev/null 2>&1 < /dev/null
+trap 'wineserver -k > /dev/null 2>&1 || true' EXIT
+
+ctest --preset mingw
+cmake --build --preset mingw --target package
+unzip -l build-mingw/wirepost-*-win64.zip | grep -q 'wirepost\.exe$'
