@@ -22,17 +22,17 @@ fi
 # debugger, which would let a crashed test exit with 0.
 export WINEPREFIX="$PWD/build-mingw/wine" WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
 
-cmake --preset mingw
-cmake --build --preset mingw
-
-# The prefix is made and the server started before the tests, with its
-# output sent away: a server that ctest starts holds ctest's output pipe
+# The prefix is made and the server started before anything runs under
+# Wine (the build lays out the package's sample with the Windows tool), with
+# its output sent away: a server that ctest starts holds ctest's output pipe
 # and costs seconds a test.
 mkdir -p "$WINEPREFIX"
 wineboot -i > /dev/null 2>&1 < /dev/null
 wineserver -p > /dev/null 2>&1 < /dev/null
 trap 'wineserver -k > /dev/null 2>&1 || true' EXIT
 
+cmake --preset mingw
+cmake --build --preset mingw
 ctest --preset mingw
 cmake --build --preset mingw --target package
-unzip -l build-mingw/wirepost-*-win64.zip | grep -q 'wirepost\.exe$'
+cmake -E tar tf build-mingw/wirepost-*-win64.zip | grep -q "wirepost\.exe$"
