@@ -26,9 +26,12 @@ export WINEPREFIX="$PWD/build-mingw/wine" WINEDEBUG=-all WINEDLLOVERRIDES=winedb
 # Wine (the build lays out the package's sample with the Windows tool), with
 # its output sent away: a server that ctest starts holds ctest's output pipe
 # and costs seconds a test.
+# The prefix's boot, under that server, starts Wine's service processes
+# with their output sent away too: started by the first program of the
+# build, they would hold the build's pipe open.
 mkdir -p "$WINEPREFIX"
-wineboot -i > /dev/null 2>&1 < /dev/null
 wineserver -p > /dev/null 2>&1 < /dev/null
+wineboot -i > /dev/null 2>&1 < /dev/null
 trap 'wineserver -k > /dev/null 2>&1 || true' EXIT
 
 cmake --preset mingw

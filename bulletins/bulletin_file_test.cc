@@ -1,57 +1,13 @@
 #include "bulletins/bulletin_file.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <functional>
-
 #include <gtest/gtest.h>
 
+#include "bulletins/bulletin_file_test.h"
 #include "console/fatal_error.h"
-#include "testing/temp_dir.h"
 #include "tools/fixtures/files.h"
 
 namespace wirepost {
 namespace {
-
-namespace fs = std::filesystem;
-
-// The run-time error number that action ends with in a child process whose
-// files may grow to limit bytes at most; 0 when it ends normally.
-int ErrorNumberWithFileSizeLimit(rlim_t limit, const std::function<void()>& action) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-    struct rlimit rl = {limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &rl);
-    int number = 0;
-    try {
-      action();
-    } catch (const FatalError& e) {
-      number = e.number();
-    }
-    ::_exit(number);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-class BulletinFileTest : public ::testing::Test {
- protected:
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  testing::TempDir dir_;
-  testing::ScopedChdir cd_{dir_.path()};
-};
 
 TEST_F(BulletinFileTest, TheTemporaryNameEndsInADollar) {
   EXPECT_EQ(TemporaryBulletinName("C:\\SF\\BULLETIN\\INETMAIL.BBS"), "C:\\SF\\BULLETIN\\INETMAIL.BB$");
@@ -68,15 +24,7 @@ TEST_F(BulletinFileTest, ReplacesTheOldBulletinWholeAndLeavesNothingElse) {
   EXPECT_EQ(fixtures::ReadBytes("NEW.CLR"), "first");
 }
 
-TEST_F(BulletinFileTest, AFailureWhileWritingLeavesThePreviousBulletinAsItWas) {
-  fixtures::WriteBytes("INETMAIL.CLR", "yesterday's bulletin");
-  int error =
-      ErrorNumberWithFileSizeLimit(1000, [] { WriteBulletinFile("INETMAIL.CLR", std::string(4000, 'x')); });
-  EXPECT_EQ(error, err::kDiskFull);
-  EXPECT_EQ(fixtures::ReadBytes("INETMAIL.CLR"), "yesterday's bulletin");
-  EXPECT_EQ(Names(), std::vector<std::string>{"INETMAIL.CLR"}) << "the temporary file is removed";
-}
-
+// A failure while writing is in bulletin_file_posix_test.cc.
 TEST_F(BulletinFileTest, ABulletinInAMissingDirectoryIsPathNotFound) {
   int error = 0;
   try {

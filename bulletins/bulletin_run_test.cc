@@ -59,7 +59,7 @@ TEST_F(BulletinRunTest, WritesTheSixBulletinsWithTheRunsValues) {
 
   const fs::path dir = "BBS/BULLETIN";
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(testing::Utf8(entry.path().filename()));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"ACTIVITY.BBS", "ACTIVITY.CLR", "ACTIVITY.RIP", "TIPS.BBS",
                                              "TIPS.CLR", "TIPS.RIP"}));

@@ -1,84 +1,31 @@
 #include "console/dos_path.h"
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
 
-#include "console/fatal_error.h"
-#include "testing/temp_dir.h"
-#include "tools/fixtures/spitfire_fixture.h"
+#include "console/dos_path_test.h"
 
 namespace wirepost::host {
 namespace {
 
-namespace fs = std::filesystem;
-using fixtures::WriteBytes;
-using wirepost::testing::ScopedChdir;
-using wirepost::testing::TempDir;
-
-class DosPathTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = (dir_.path() / "c").string();
-    fs::create_directories(dir_.path() / "c" / "sf" / "msgs");
-    WriteBytes(dir_.path() / "c" / "sf" / "msgs" / "sfmsg07.ptr", "");
-    DriveMap map;
-    map.roots['C' - 'A'] = root_;
-    InstallDriveMap(map);
-  }
-  void TearDown() override { InstallDriveMap({}); }
-
-  TempDir dir_;
-  ScopedChdir cd_{dir_.path()};
-  std::string root_;
-};
-
+// Names given in the case they exist in, or not existing: a host with names
+// in one case only (POSIX) matches the others, in dos_path_posix_test.cc.
 TEST_F(DosPathTest, DrivesAndSeparatorsMapOntoTheHost) {
   struct Case {
     const char* dos;
     std::string host;
   } cases[] = {
-      {"C:\\SF\\MSGS\\SFMSG07.PTR", root_ + "/sf/msgs/sfmsg07.ptr"},
-      {"c:/sf/MSGS/SFMSG07.PTR", root_ + "/sf/msgs/sfmsg07.ptr"},
-      {"C:\\SF\\MSGS\\\\SFMSG07.PTR", root_ + "/sf/msgs/sfmsg07.ptr"},  // doubled separator
-      {"C:SF\\MSGS", root_ + "/sf/msgs"},                                // drive-relative: from the root
-      {"\\SF\\SFNODE.DAT", root_ + "/sf/SFNODE.DAT"},                    // current drive is C
-      {"C:\\SF\\MSGS\\SFMSG12.PTR", root_ + "/sf/msgs/SFMSG12.PTR"},     // new file: name as given
-      {"C:\\NEW\\DIR\\X", root_ + "/NEW/DIR/X"},
+      {"C:\\sf\\msgs\\sfmsg07.ptr", root_ + Host("/sf/msgs/sfmsg07.ptr")},
+      {"c:/sf/msgs/sfmsg07.ptr", root_ + Host("/sf/msgs/sfmsg07.ptr")},
+      {"C:\\sf\\msgs\\\\sfmsg07.ptr", root_ + Host("/sf/msgs/sfmsg07.ptr")},  // doubled separator
+      {"C:sf\\msgs", root_ + Host("/sf/msgs")},                                // drive-relative: from the root
+      {"\\sf\\SFNODE.DAT", root_ + Host("/sf/SFNODE.DAT")},                    // current drive is C
+      {"C:\\sf\\msgs\\SFMSG12.PTR", root_ + Host("/sf/msgs/SFMSG12.PTR")},     // new file: name as given
+      {"C:\\NEW\\DIR\\X", root_ + Host("/NEW/DIR/X")},
       {"C:\\", root_},
-      {"c\\SF", "c/sf"},  // no drive letter: relative to the working directory
+      {"c\\sf", Host("c/sf")},  // no drive letter: relative to the working directory
       {"WIREPOST.CFG", "WIREPOST.CFG"},
   };
   for (const Case& c : cases) EXPECT_EQ(ResolveDosPath(c.dos), c.host) << c.dos;
-}
-
-TEST_F(DosPathTest, AnUnmappedDriveNamesTheDriveAndWhereToMapIt) {
-  try {
-    ResolveDosPath("D:\\FD\\NETMAIL\\1.MSG");
-    FAIL() << "no error";
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.number(), 76);
-    EXPECT_NE(e.detail().find("D:"), std::string::npos) << e.detail();
-    EXPECT_NE(e.detail().find("WIREPOST.INI"), std::string::npos) << e.detail();
-  }
-}
-
-TEST_F(DosPathTest, ARootedPathNeedsDriveCWhenDrivesAreMapped) {
-  DriveMap onlyD;
-  onlyD.roots['D' - 'A'] = root_;
-  InstallDriveMap(onlyD);
-  EXPECT_THROW(ResolveDosPath("\\SF\\SFNODE.DAT"), FatalError);
-  InstallDriveMap({});
-  EXPECT_EQ(ResolveDosPath("\\SF\\SFNODE.DAT"), "/SF/SFNODE.DAT");
-}
-
-TEST_F(DosPathTest, OfSeveralMatchesTheExactCaseWinsElseTheFirstInByteOrder) {
-  fs::path msgs = dir_.path() / "c" / "sf" / "msgs";
-  WriteBytes(msgs / "Sfmsg07.ptr", "");
-  WriteBytes(msgs / "SFMSG07.PTR", "");
-  EXPECT_EQ(ResolveDosPath("C:\\SF\\MSGS\\SFMSG07.PTR"), root_ + "/sf/msgs/SFMSG07.PTR");
-  EXPECT_EQ(ResolveDosPath("C:\\SF\\MSGS\\sfmsg07.ptr"), root_ + "/sf/msgs/sfmsg07.ptr");
-  EXPECT_EQ(ResolveDosPath("C:\\SF\\MSGS\\sfMSG07.ptr"), root_ + "/sf/msgs/SFMSG07.PTR");
 }
 
 }  // namespace

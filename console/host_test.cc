@@ -1,9 +1,5 @@
 #include "console/host.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 
@@ -24,21 +20,6 @@ using fixtures::WriteBytes;
 using wirepost::testing::ScopedChdir;
 using wirepost::testing::TempDir;
 
-// The run-time error number that action() ends with, 0 when it ends normally.
-
-// Runs action in a child process that has first applied restrict (dropping
-// root, lowering a limit); gives the error number the action ended with.
-int ErrorNumberInChild(const std::function<void()>& restrict, const std::function<void()>& action) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    restrict();
-    ::_exit(ErrorNumberOf(action));
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 File OpenRead(const std::string& name) {
   return File::Open(name, Access::kRead, Sharing::kDenyNone, Disposition::kOpenExisting);
 }
@@ -49,51 +30,23 @@ class HostTest : public ::testing::Test {
   ScopedChdir cd_{dir_.path()};
 };
 
+// The failures that every host can be made to show; the ones that need the
+// host's own devices or limits are in host_posix_test.cc and
+// host_windows_test.cc.
 TEST_F(HostTest, HostFailuresBecomeTheirRunTimeErrorNumbers) {
   std::filesystem::create_directory("SUB");
-  WriteBytes("SECRET.DAT", "x");
-  ::chmod("SECRET.DAT", 0600);
-  ::chmod(".", 0700);
-  auto dropPrivileges = [] {
-    if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(99);
-    ::chmod("SECRET.DAT", 0);  // for a run that was never root
-  };
-  auto fewFiles = [] {
-    struct rlimit limit = {3, 3};  // standard input, output and error only
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-  };
   struct Case {
     const char* what;
     int expected;
     std::function<void()> action;
-    std::function<void()> restrict;  // run in a child process when set
   } cases[] = {
-      {"missing file", 53, [] { OpenRead("NOSUCH.DAT"); }, nullptr},
-      {"missing directory", 76, [] { OpenRead("NODIR\\FILE.DAT"); }, nullptr},
-      {"missing directory, creating", 76,
-       [] { File::OpenSharedReadWrite("NODIR\\FILE.DAT"); }, nullptr},
-      {"a directory opened as a file", 75, [] { OpenRead("SUB"); }, nullptr},
-      {"name too long", 64, [] { OpenRead(std::string(300, 'N')); }, nullptr},
-      {"disk full", 61,
-       [] {
-         File f = File::Open("/dev/full", Access::kWrite, Sharing::kDenyNone,
-                             Disposition::kOpenExisting);
-         f.Write("some bytes");
-       },
-       nullptr},
-      {"device i/o error", 57,
-       [] {
-         std::uint8_t byte;
-         OpenRead("/proc/self/mem").ReadAt(0, {&byte, 1});  // page 0 is never mapped
-       },
-       nullptr},
-      {"permission denied", 70, [] { OpenRead("SECRET.DAT"); }, dropPrivileges},
-      {"too many open files", 67, [] { OpenRead("SECRET.DAT"); }, fewFiles},
+      {"missing file", 53, [] { OpenRead("NOSUCH.DAT"); }},
+      {"missing directory", 76, [] { OpenRead("NODIR\\FILE.DAT"); }},
+      {"missing directory, creating", 76, [] { File::OpenSharedReadWrite("NODIR\\FILE.DAT"); }},
+      {"a directory opened as a file", 75, [] { OpenRead("SUB"); }},
+      {"name too long", 64, [] { OpenRead(std::string(300, 'N')); }},
   };
-  for (const Case& c : cases) {
-    int got = c.restrict ? ErrorNumberInChild(c.restrict, c.action) : ErrorNumberOf(c.action);
-    EXPECT_EQ(got, c.expected) << c.what;
-  }
+  for (const Case& c : cases) EXPECT_EQ(ErrorNumberOf(c.action), c.expected) << c.what;
 }
 
 TEST_F(HostTest, FailuresCarryTheNameForTheSysop) {

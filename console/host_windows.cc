@@ -93,8 +93,24 @@ std::string SystemMessage(DWORD error) {
   return message + (message.empty() ? "" : " ") + "(Windows error " + std::to_string(error) + ")";
 }
 
+// Windows, and Wine more often, may say "file not found" where a directory
+// of the path is missing; that is the missing directory's error, as on the
+// other hosts.
+bool ParentMissing(const std::string& hostPath) {
+  std::size_t cut = hostPath.find_last_of("\\/");
+  if (cut == std::string::npos) return false;
+  std::string parent = hostPath.substr(0, cut + 1);  // "C:\" stays a root
+  std::optional<std::wstring> wide = WideFromUtf8(parent);
+  if (!wide) return false;
+  DWORD attributes = ::GetFileAttributesW(wide->c_str());
+  return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 [[noreturn]] void Fail(DWORD error, const char* operation, const std::string& dosName,
                        const std::string& hostPath = {}) {
+  if (error == ERROR_FILE_NOT_FOUND && !hostPath.empty() && ParentMissing(hostPath)) {
+    error = ERROR_PATH_NOT_FOUND;
+  }
   std::string detail = std::string(operation) + " " + dosName;
   if (!hostPath.empty() && hostPath != dosName) detail += " (" + hostPath + ")";
   detail += ": " + SystemMessage(error);
@@ -103,9 +119,21 @@ std::string SystemMessage(DWORD error) {
 
 // A host path as Windows takes it; a name that is not UTF-8 (a code page 437
 // byte from a BBS file, say) is a bad file name, as on a host that checks.
+// A component longer than any Windows file system takes is a bad name, as
+// ENAMETOOLONG is elsewhere; Windows itself may call it a missing file.
+constexpr std::size_t kLongestComponent = 255;
+
 std::wstring WidePath(const std::string& hostPath, const std::string& dosName) {
   std::optional<std::wstring> wide = WideFromUtf8(hostPath);
   if (!wide) Fail(ERROR_NO_UNICODE_TRANSLATION, "cannot use the name", dosName, hostPath);
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = wide->find_first_of(L"\\/", start);
+    std::size_t length = (end == std::wstring::npos ? wide->size() : end) - start;
+    if (length > kLongestComponent) Fail(ERROR_FILENAME_EXCED_RANGE, "cannot use the name", dosName, hostPath);
+    if (end == std::wstring::npos) break;
+    start = end + 1;
+  }
   return *wide;
 }
 
@@ -364,7 +392,8 @@ int DeleteFile(std::string_view dosName) {
     error = ::GetLastError();
   }
   switch (error) {
-    case ERROR_FILE_NOT_FOUND: return kDosFileNotFound;
+    case ERROR_FILE_NOT_FOUND:
+      return ParentMissing(Utf8FromWide(*wide)) ? kDosPathNotFound : kDosFileNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE: return kDosPathNotFound;
     case ERROR_ACCESS_DENIED:

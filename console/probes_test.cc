@@ -1,8 +1,5 @@
 #include "console/probes.h"
 
-#include <sys/utsname.h>
-
-#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -116,15 +113,9 @@ TEST(ProbesTest, StatusLineTexts) {
   EXPECT_EQ(ShareLine(false), Cp437(" ■ SHARE not detected           "));
 }
 
-TEST(ProbesTest, ThisHostHasNoDosServicesAndNamesItself) {
+// How the host names itself is the host's own: probes_posix_test.cc.
+TEST(ProbesTest, ThisHostHasNoDosServices) {
   const DosServices& host = HostDosServices();
-  struct utsname name;
-  ASSERT_EQ(::uname(&name), 0);
-  Product system = ProbeOperatingSystem(host);
-  EXPECT_EQ(system.name, name.sysname);
-  // The release's first two numbers, as "6.1" of "6.1.0-18-amd64".
-  EXPECT_TRUE(std::string(name.release).starts_with(system.version)) << system.version;
-  EXPECT_EQ(std::count(system.version.begin(), system.version.end(), '.'), 1) << system.version;
   EXPECT_EQ(ProbeMultitasker(host), (Product{"N/A", ""}));
   EXPECT_FALSE(IsShareLoaded(host));
 }

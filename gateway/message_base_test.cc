@@ -51,7 +51,7 @@ TEST_F(MessageBaseTest, FindMessageDirectoryTakesThePathStoredInSfnodeDat) {
 
 TEST_F(MessageBaseTest, AnEmptySpitfireDirectoryIsTheRootOfTheCurrentDrive) {
   host::DriveMap map;
-  map.roots['C' - 'A'] = dir_.path().string();
+  map.roots['C' - 'A'] = testing::Utf8(dir_.path());
   host::InstallDriveMap(map);
   WriteBytes("SFNODE.DAT", fixtures::SfNodeDat("C:\\MSGS\\"));
   EXPECT_EQ(FindMessageDirectory(""), "C:\\MSGS");

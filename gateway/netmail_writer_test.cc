@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "console/fatal_error.h"
+#include "gateway/netmail_writer_test.h"
 #include "testing/bytes.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/spitfire_fixture.h"
@@ -14,17 +15,8 @@ namespace wirepost {
 namespace {
 
 namespace fs = std::filesystem;
-
-GatewayConfig Config() {
-  GatewayConfig c;
-  c.bbsName = "Sample BBS";
-  c.ownAddressText = "1:234/567.8";
-  c.ownAddress = {1, 234, 567, 8};
-  c.gatewayAddressText = "1:1/31";
-  c.gatewayAddress = {1, 1, 31, 0};
-  c.netmailDir = "NETMAIL";
-  return c;
-}
+using netmail_writer_test::Config;
+using netmail_writer_test::NetmailWriterTest;
 
 const DateTime kNow{2026, 12, 22, 14, 5, 6};
 
@@ -112,28 +104,6 @@ TEST(MessageNumberTest, TheFirstRunOfFiftyFreeNumbers) {
             4000000004u);
 }
 
-class NetmailWriterTest : public ::testing::Test {
- protected:
-  void SetUp() override { fs::create_directory("NETMAIL"); }
-  OutgoingMessage Message(const std::string& body) {
-    fixtures::WriteBytes("WPST1", "To: jdoe@example.com\r\n\r\n" + body);
-    return {.sender = "Mike Waters", .address = "jdoe@example.com", .subject = "Lunch",
-            .dateTime = "01-05-94 09:03:07", .tempFileName = "WPST1"};
-  }
-  std::vector<std::string> NetmailFiles() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator("NETMAIL")) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  std::string Text(const std::string& file) { return fixtures::ReadBytes("NETMAIL/" + file).substr(kNetmailHeaderSize); }
-
-  testing::TempDir dir_;
-  testing::ScopedChdir cd_{dir_.path()};
-  const std::string kKludges = "\x01INTL 1:1/31 1:234/567.8\r\x01" "FMPT 8\r";
-  const std::string kTagline = " * Sent via Wirepost from Sample BBS\r\n";
-};
-
 TEST_F(NetmailWriterTest, BodyRules) {
   struct Case {
     const char* what;
@@ -189,18 +159,8 @@ TEST_F(NetmailWriterTest, AVanishedBodyPublishesNothing) {
   EXPECT_TRUE(NetmailFiles().empty());
 }
 
-TEST_F(NetmailWriterTest, AFailureHalfwayLeavesNothingInTheNetmailDirectory) {
-  // A signature that fails to read once the message is half written.
-  fs::create_symlink("/proc/self/mem", "WIREPOST.SIG");
-  try {
-    WriteNetmailMessage(Message("Hi"), Config(), {});
-    FAIL() << "no error";
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.number(), 57);
-  }
-  EXPECT_TRUE(NetmailFiles().empty());
-  EXPECT_TRUE(fs::exists("WPST1"));  // the body stays for the next run's export
-
+// A failure halfway through a message is in netmail_writer_posix_test.cc.
+TEST_F(NetmailWriterTest, AMissingNetmailDirectoryIsPathNotFound) {
   try {
     WriteNetmailMessage(Message("Hi"), {.netmailDir = "NOSUCHDIR"}, {});
     FAIL() << "no error";

@@ -31,17 +31,27 @@ pid_t Start(const std::string& exe, const std::filesystem::path& workDir,
   return pid;
 }
 
-}  // namespace
-
-int WaitForProgram(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+int StatusOf(int waitStatus) {
+  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -WTERMSIG(waitStatus);
 }
 
-pid_t StartProgram(const std::string& exe, const std::filesystem::path& workDir,
-                   const ProgramOptions& options) {
-  return Start(exe, workDir, options, "");
+}  // namespace
+
+int WaitForProgram(StartedProgram program) {
+  int status = 0;
+  ::waitpid(static_cast<pid_t>(program.handle), &status, 0);
+  return StatusOf(status);
+}
+
+std::optional<int> StatusIfEnded(StartedProgram program) {
+  int status = 0;
+  if (::waitpid(static_cast<pid_t>(program.handle), &status, WNOHANG) == 0) return std::nullopt;
+  return StatusOf(status);
+}
+
+StartedProgram StartProgram(const std::string& exe, const std::filesystem::path& workDir,
+                            const ProgramOptions& options) {
+  return {Start(exe, workDir, options, "")};
 }
 
 ProgramOutcome RunProgram(const std::string& exe, const std::filesystem::path& workDir,
@@ -53,7 +63,7 @@ ProgramOutcome RunProgram(const std::string& exe, const std::filesystem::path& w
   int fd = ::mkstemp(stderrPath.data());
   if (fd >= 0) ::close(fd);
   ProgramOutcome outcome;
-  outcome.status = WaitForProgram(Start(exe, workDir, options, stderrPath.data()));
+  outcome.status = WaitForProgram({Start(exe, workDir, options, stderrPath.data())});
   outcome.stderrText = fixtures::ReadBytes(stderrPath.data());
   ::unlink(stderrPath.data());
   return outcome;

@@ -9,6 +9,11 @@ namespace wirepost::testing {
 
 namespace fs = std::filesystem;
 
+std::string Utf8(const fs::path& path) {
+  std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
 TempDir::TempDir() {
   // create_directory reports whether it made the directory, so a name that
   // another test process took meanwhile is simply passed over.
@@ -22,7 +27,7 @@ TempDir::TempDir() {
       return;
     }
   }
-  throw std::runtime_error("no fresh temporary directory under " + base.string());
+  throw std::runtime_error("no fresh temporary directory under " + Utf8(base));
 }
 
 TempDir::~TempDir() {

@@ -4,8 +4,14 @@
 #define WIREPOST_TESTING_TEMP_DIR_H_
 
 #include <filesystem>
+#include <string>
 
 namespace wirepost::testing {
+
+// The path as UTF-8 text, the form that the host layer's names and the
+// programs' arguments take: path.string() goes through the ANSI code page on
+// Windows, which cannot hold every name.
+std::string Utf8(const std::filesystem::path& path);
 
 // A new, empty directory under the system's temporary directory, removed
 // with everything in it when the TempDir goes.

@@ -2,13 +2,6 @@
 // output not a terminal, everything through files in the working directory.
 // Each failure must end with its ERRORS.LOG line and exit status and leave
 // the bulletins of the last good run whole.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,77 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "testing/run_program.h"
-#include "testing/temp_dir.h"
+#include "tests/bulletin_program_test.h"
 #include "tools/fixtures/files.h"
 
 namespace wirepost {
 namespace {
 
-namespace fs = std::filesystem;
-using fixtures::ReadBytes;
-using fixtures::WriteBytes;
-using fixtures::WriteTextFile;
-
-// fileSizeLimit 0: none.
-testing::ProgramOutcome RunWirestat(const fs::path& workDir, rlim_t fileSizeLimit = 0) {
-  testing::ProgramOptions options;
-  if (fileSizeLimit != 0) {
-    options.inChild = [fileSizeLimit] {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
-      struct rlimit rl = {fileSizeLimit, fileSizeLimit};
-      ::setrlimit(RLIMIT_FSIZE, &rl);
-    };
-  }
-  return testing::RunProgram(WIRESTAT_EXE, workDir, options);
-}
-
-const std::vector<std::string> kBulletins = {"INETMAIL.BBS", "INETTIPS.BBS", "INETMAIL.CLR",
-                                             "INETTIPS.CLR", "INETMAIL.RIP", "INETTIPS.RIP"};
-
-// A gateway directory with every input in order and the bulletins of an
-// earlier run in BULLETIN/.
-class BulletinProgramTest : public ::testing::Test {
- public:
-  void SetUp() override {
-    fs::create_directory(dir_.path() / "BULLETIN");
-    Write("WIREPOST.CFG", {"The Sample Board BBS", "C:\\SF", "7", "1:234/567", "1:1/31"});
-    Write("WIRESTAT.CFG", {"BULLETIN\\INETMAIL", "BULLETIN\\INETTIPS", "fidonet.org", ""});
-    Write("WIREPOST.LOG", {"Wirepost started on 03-05-1995 at 04:00:01", "> 7 messages sent", "< 2 messages received",
-                           "Wirepost stopped on 03-05-1995 at 04:00:09", std::string(53, '-')});
-    Write("MAILTIPS.TXT", {"\\The only tip", "of this board"});
-    for (const std::string& name : kBulletins) {
-      WriteBytes(Bulletin(name), "the last good run's " + name + "\r\n");
-    }
-  }
-  void Write(const std::string& name, const std::vector<std::string>& lines) {
-    WriteTextFile(dir_.path() / name, lines);
-  }
-  fs::path Bulletin(const std::string& name) const { return dir_.path() / "BULLETIN" / name; }
-  std::map<std::string, std::string> BulletinDirectory() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir_.path() / "BULLETIN")) {
-      files[entry.path().filename().string()] = ReadBytes(entry.path());
-    }
-    return files;
-  }
-  std::string ErrorsLog() const {
-    fs::path log = dir_.path() / "ERRORS.LOG";
-    return fs::exists(log) ? ReadBytes(log) : "";
-  }
-  testing::TempDir dir_;
-};
-
-// "MM-DD-YYYY HH:MM:SS - WIRESTAT: " and the status line's text in its
-// 37 characters, cut or padded.
-std::regex ErrorsLogLine(const std::string& text) {
-  std::string field = (text + std::string(37, ' ')).substr(0, 37);
-  std::string escaped;
-  for (char c : field) {
-    if (std::string_view(".#()[]").find(c) != std::string_view::npos) escaped += '\\';
-    escaped += c;
-  }
-  return std::regex(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d - WIRESTAT: )" + escaped + "\r\n");
-}
+testing::ProgramOutcome RunWirestat(const fs::path& workDir) { return testing::RunProgram(WIRESTAT_EXE, workDir); }
 
 TEST_F(BulletinProgramTest, AGoodRunReplacesTheSixBulletins) {
   testing::ProgramOutcome o = RunWirestat(dir_.path());
@@ -181,20 +110,7 @@ TEST_F(BulletinProgramTest, ShortInputsEndWithRunTimeErrorsAndTouchNoBulletin) {
   }
 }
 
-TEST_F(BulletinProgramTest, ADiskFullWhileWritingLeavesEveryBulletinWhole) {
-  // Room for an ASCII bulletin (under 2 KB) but not for an ANSI one (over 3 KB).
-  testing::ProgramOutcome o = RunWirestat(dir_.path(), 2500);
-  EXPECT_EQ(o.status, 61) << o.stderrText;
-  EXPECT_TRUE(std::regex_match(ErrorsLog(), ErrorsLogLine("Run-time Error # 61"))) << ErrorsLog();
-  std::map<std::string, std::string> files = BulletinDirectory();
-  ASSERT_EQ(files.size(), kBulletins.size()) << "no temporary file is left";
-  for (const char* name : {"INETMAIL.BBS", "INETTIPS.BBS"}) {
-    EXPECT_TRUE(files[name].starts_with("\x0c\x02\r\n")) << name << " is this run's";
-  }
-  for (const char* name : {"INETMAIL.CLR", "INETTIPS.CLR", "INETMAIL.RIP", "INETTIPS.RIP"}) {
-    EXPECT_EQ(files[name], std::string("the last good run's ") + name + "\r\n") << name;
-  }
-}
+// A disk that fills up is in bulletin_program_posix_test.cc.
 
 }  // namespace
 }  // namespace wirepost

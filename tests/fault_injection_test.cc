@@ -5,10 +5,6 @@
 // or doubled outside the window between a netmail rename and its sentFlag
 // write, and no byte of the BBS's files may differ but the ones the gateway
 // owns.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <filesystem>
 #include <map>
@@ -32,7 +28,7 @@ int RunProgram(const char* exe, const fs::path& dir, const std::string& fault = 
                const fs::path& trace = {}) {
   testing::ProgramOptions options;
   if (!fault.empty()) options.environment.push_back({"WIREPOST_FAULT", fault});
-  if (!trace.empty()) options.environment.push_back({"WIREPOST_FAULT_TRACE", trace.string()});
+  if (!trace.empty()) options.environment.push_back({"WIREPOST_FAULT_TRACE", testing::Utf8(trace)});
   return testing::RunProgram(exe, dir, options).status;
 }
 
@@ -73,7 +69,7 @@ std::string Upper(std::string s) {
 std::map<std::string, std::string> Files(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(dir)) {
-    if (e.is_regular_file()) files[e.path().filename().string()] = ReadBytes(e.path());
+    if (e.is_regular_file()) files[testing::Utf8(e.path().filename())] = ReadBytes(e.path());
   }
   return files;
 }

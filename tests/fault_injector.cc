@@ -10,10 +10,6 @@
 //                                     WIREPOST.LOG", appended as it happens
 //
 // The trace of a run without a fault lists every point a fault can hit.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +29,7 @@ struct Injector {
   int failKind = -1;
   long failOrdinal = 0;
   Fault failError = Fault::kNone;
-  int traceFd = -1;
+  std::FILE* trace = nullptr;
   long counts[kKinds] = {};
 };
 
@@ -50,11 +46,11 @@ Fault FaultNamed(const char* name) {
 Fault Hook(FileOperation operation, std::string_view dosName) {
   int kind = static_cast<int>(operation);
   long ordinal = ++injector.counts[kind];
-  if (injector.traceFd >= 0) {
+  if (injector.trace != nullptr) {
     std::string line = std::string(kKindNames[kind]) + " " + std::to_string(ordinal) + " " +
                        std::string(dosName) + "\n";
-    // One write per line, so a line is whole whenever the run ends.
-    if (::write(injector.traceFd, line.data(), line.size()) < 0) std::abort();
+    // Unbuffered, one write per line: a line is whole whenever the run ends.
+    if (std::fwrite(line.data(), 1, line.size(), injector.trace) != line.size()) std::abort();
   }
   return kind == injector.failKind && ordinal == injector.failOrdinal ? injector.failError : Fault::kNone;
 }
@@ -69,8 +65,10 @@ Fault Hook(FileOperation operation, std::string_view dosName) {
 struct Installer {
   Installer() {
     if (const char* trace = std::getenv("WIREPOST_FAULT_TRACE")) {
-      injector.traceFd = ::open(trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-      if (injector.traceFd < 0) BadRequest(trace);
+      // Binary: the trace's lines end in LF on every host.
+      injector.trace = std::fopen(trace, "ab");
+      if (injector.trace == nullptr) BadRequest(trace);
+      std::setvbuf(injector.trace, nullptr, _IONBF, 0);
     }
     if (const char* request = std::getenv("WIREPOST_FAULT")) {
       char kind[16], error[16];

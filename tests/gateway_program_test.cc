@@ -67,7 +67,7 @@ class GatewayProgramTest : public ::testing::Test {
   }
   std::vector<std::string> Listing(const std::string& sub) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(Path(sub))) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(Path(sub))) names.push_back(testing::Utf8(e.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
   }

@@ -3,10 +3,6 @@
 // and never a changed byte of the BBS's files beyond the gateway's own.
 // Control bytes that callers type must not reach a netmail file, where they
 // would forge kludge lines or header fields.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 

@@ -15,12 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RunProgram;
 
-
-
 TEST(ProgramTest, AMissingConfigurationEndsWithStatusOneAndOneErrorsLogLine) {
   for (const char* exe : {WIREPOST_EXE, WIRESTAT_EXE}) {
     testing::TempDir dir;
-    std::string name = fs::path(exe).filename() == "wirepost" ? "WIREPOST" : "WIRESTAT";
+    std::string name = fs::path(exe).stem() == "wirepost" ? "WIREPOST" : "WIRESTAT";
     testing::ProgramOutcome o = RunProgram(exe, dir.path());
     EXPECT_EQ(o.status, 1) << exe;
     std::string log = fixtures::ReadBytes(dir.path() / "ERRORS.LOG");
@@ -35,7 +33,7 @@ TEST(ProgramTest, AMissingConfigurationEndsWithStatusOneAndOneErrorsLogLine) {
 
 TEST(ProgramTest, TheSampleBbsRunsCleanly) {
   testing::TempDir dir;
-  ASSERT_EQ(RunProgram(MAKE_SAMPLE_BBS_EXE, dir.path(), {.args = {dir.path().string()}}).status, 0);
+  ASSERT_EQ(RunProgram(MAKE_SAMPLE_BBS_EXE, dir.path(), {.args = {testing::Utf8(dir.path())}}).status, 0);
   fs::path gatewayDir = dir.path() / "c" / "WIREPOST";
   for (const char* exe : {WIREPOST_EXE, WIRESTAT_EXE}) {
     testing::ProgramOutcome o = RunProgram(exe, gatewayDir);
@@ -46,7 +44,7 @@ TEST(ProgramTest, TheSampleBbsRunsCleanly) {
 
 TEST(ProgramTest, SettingsAndDriveErrorsTellTheSysopWhereToLook) {
   testing::TempDir dir;
-  ASSERT_EQ(RunProgram(MAKE_SAMPLE_BBS_EXE, dir.path(), {.args = {dir.path().string()}}).status, 0);
+  ASSERT_EQ(RunProgram(MAKE_SAMPLE_BBS_EXE, dir.path(), {.args = {testing::Utf8(dir.path())}}).status, 0);
   fs::path gatewayDir = dir.path() / "c" / "WIREPOST";
   fs::path ini = gatewayDir / "WIREPOST.INI";
 
@@ -56,12 +54,13 @@ TEST(ProgramTest, SettingsAndDriveErrorsTellTheSysopWhereToLook) {
   EXPECT_NE(bad.stderrText.find("WIREPOST.INI line 3: unknown section: [Modem]"), std::string::npos)
       << bad.stderrText;
 
+  // Without a mapping C: is the host's own drive where there are drive
+  // letters, which has no C:\SF; what the sysop is told on a host without
+  // them is in program_posix_test.cc.
   fs::remove(gatewayDir / "ERRORS.LOG");
   fixtures::WriteTextFile(ini, {"[Drives]", "D = .."});
   testing::ProgramOutcome unmapped = RunProgram(WIREPOST_EXE, gatewayDir);
-  EXPECT_EQ(unmapped.status, 76);
-  EXPECT_NE(unmapped.stderrText.find("drive C: is not mapped"), std::string::npos)
-      << unmapped.stderrText;
+  EXPECT_EQ(unmapped.status, 76) << unmapped.stderrText;
   std::string log = fixtures::ReadBytes(gatewayDir / "ERRORS.LOG");
   EXPECT_NE(log.find("WIREPOST: Run-time Error # 76"), std::string::npos) << log;
 }

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +11,7 @@
 #include "console/settings.h"
 #include "gateway/message_base.h"
 #include "gateway/netmail_writer.h"
+#include "testing/run_program.h"
 #include "testing/temp_dir.h"
 #include "tools/bulletin_preview.h"
 #include "tools/conference_forecast.h"
@@ -110,7 +110,7 @@ TEST(ConferenceForecastTest, PredictsWhatTheGatewayThenDoes) {
   EXPECT_EQ(before.records[10].why, "from the Internet, name already in proper case");
   EXPECT_EQ(before.records[11].why, "local message");
 
-  ASSERT_EQ(std::system(WIREPOST_PROGRAM " > /dev/null 2>&1"), 0);
+  ASSERT_EQ(testing::RunProgram(WIREPOST_PROGRAM, fs::current_path()).status, 0);
 
   std::vector<Exported> exported = ReadExports(dir.path() / "NM");
   std::vector<Exported> predicted;

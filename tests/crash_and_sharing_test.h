@@ -1,0 +1,78 @@
+// The conference that the crash and sharing tests run the gateway on, and
+// what they check afterwards, shared by the test every host runs and the
+// POSIX-only one.
+#ifndef WIREPOST_TESTS_CRASH_AND_SHARING_TEST_H_
+#define WIREPOST_TESTS_CRASH_AND_SHARING_TEST_H_
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "testing/run_program.h"
+#include "testing/temp_dir.h"
+#include "tools/fixtures/spitfire_fixture.h"
+
+namespace wirepost::crash_and_sharing_test {
+
+namespace fs = std::filesystem;
+using fixtures::ReadBytes;
+using fixtures::WriteTextFile;
+
+inline testing::StartedProgram StartWirepost(const fs::path& dir) { return testing::StartProgram(WIREPOST_EXE, dir); }
+
+inline void LayOut(const fs::path& dir, const fixtures::SpitfireConference& c) {
+  fs::create_directories(dir / "SF");
+  fs::create_directories(dir / "MSGS");
+  fs::create_directories(dir / "NETMAIL");
+  fixtures::WriteBytes(dir / "SF/SFNODE.DAT", fixtures::SfNodeDat("MSGS\\"));
+  WriteTextFile(dir / "WIREPOST.CFG",
+                {"Sample BBS", "SF\\", "7", "1:234/567", "1:1/31", "", "yes", "NETMAIL", "UUCP"});
+  c.WriteConference(dir / "MSGS", "07");
+}
+
+inline fixtures::FixtureMessage Outgoing(int n) {
+  std::string s = std::to_string(n);
+  return {.fromName = "Caller " + s, .toName = "user" + s + "@example.com", .subject = "Message " + s,
+          .text = "Body of message " + s + ".\nSecond line.\n"};
+}
+
+// How many copies of each netmail text there are; anything in the directory
+// that a tosser would take but is not a whole message counts under its name.
+inline std::map<std::string, int> NetmailCopies(const fs::path& dir) {
+  std::map<std::string, int> copies;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string name = testing::Utf8(e.path().filename());
+    if (std::regex_match(name, std::regex("[1-9][0-9]*\\.MSG"))) {
+      ++copies[ReadBytes(e.path())];
+    } else if (!std::regex_match(name, std::regex("WPMSG[0-9]+\\.TMP"))) {
+      ++copies["stray file " + name];
+    }
+  }
+  return copies;
+}
+
+inline bool HeaderByteOwned(std::size_t offset) {
+  std::size_t at = offset % fixtures::kHeaderRecordSize;
+  return at == fixtures::kSentFlagOffset || at == fixtures::kSecondFlagOffset ||
+         (at > fixtures::kToNameOffset && at < fixtures::kSubjectOffset);
+}
+
+inline ::testing::AssertionResult OnlyOwnedHeaderBytesDiffer(const std::string& expected, const std::string& actual) {
+  if (expected.size() != actual.size()) {
+    return ::testing::AssertionFailure() << "size " << expected.size() << ", got " << actual.size();
+  }
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (expected[i] != actual[i] && !HeaderByteOwned(i)) {
+      return ::testing::AssertionFailure() << "foreign byte at offset " << i << " is " << int(actual[i] & 0xFF)
+                                           << ", not " << int(expected[i] & 0xFF);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace wirepost::crash_and_sharing_test
+
+#endif  // WIREPOST_TESTS_CRASH_AND_SHARING_TEST_H_
