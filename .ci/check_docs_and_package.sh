@@ -9,16 +9,8 @@ top=$PWD
 
 packages=(lintian groff-base man-db dpkg-dev libansilove-dev gzip)
 command -v systemd-analyze >/dev/null || packages+=(systemd)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q "${missing[@]}"
-fi
+source .ci/install_missing.sh
+install_missing -- "${packages[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -15,16 +15,8 @@ root=$PWD
 fuzz_seconds=${FUZZ_SECONDS:-30}
 
 # libFuzzer and the sanitizers' runtimes come with libclang-rt-dev.
-missing=()
-for p in strace clang libclang-rt-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q "${missing[@]}"
-fi
+source .ci/install_missing.sh
+install_missing -- strace clang libclang-rt-dev
 
 if [ ! -x build/gateway/wirepost ] || [ ! -x build/tools/make_sample_bbs ]; then
   cmake --preset default

@@ -6,16 +6,8 @@ cd "$(dirname "$0")/.."
 
 # googletest is the source package the cross build compiles GoogleTest from.
 packages=(g++-mingw-w64-x86-64-posix wine wine64 googletest)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+source .ci/install_missing.sh
+install_missing --no-install-recommends -- "${packages[@]}"
 
 # The same Wine settings as the preset's (CMakePresets.json), for the
 # server started here: a prefix of the build's own, no debug output, and no

@@ -29,6 +29,43 @@ Clock& InstalledClockSlot() {
 
 }  // namespace
 
+File::~File() {
+  if (handle_ != kNoHandle) CloseQuietly(handle_);
+}
+
+File::File(File&& other) noexcept
+    : handle_(other.handle_),
+      name_(std::move(other.name_)),
+      appends_(other.appends_),
+      writeRefusal_(other.writeRefusal_) {
+  other.handle_ = kNoHandle;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != kNoHandle) CloseQuietly(handle_);
+    handle_ = other.handle_;
+    name_ = std::move(other.name_);
+    appends_ = other.appends_;
+    writeRefusal_ = other.writeRefusal_;
+    other.handle_ = kNoHandle;
+  }
+  return *this;
+}
+
+File File::OpenSharedReadWrite(std::string_view dosName) {
+  try {
+    return Open(dosName, Access::kReadWrite, Sharing::kDenyNone, Disposition::kOpenOrCreate);
+  } catch (const FatalError& e) {
+    if (e.number() != err::kPermissionDenied) throw;
+    File file = Open(dosName, Access::kRead, Sharing::kDenyNone, Disposition::kOpenExisting);
+    // Without this a write would fail as a bad file number (52), hiding the
+    // refusal the sysop has to fix.
+    file.writeRefusal_ = kWriteRefused;
+    return file;
+  }
+}
+
 LineReader::LineReader(const File& file)
     : file_(file),
       block_(static_cast<std::uint8_t*>(::operator new[](kLineChunk, kLineBlockAlignment))) {}

@@ -5,6 +5,7 @@
 #ifndef WIREPOST_CONSOLE_HOST_NATIVE_H_
 #define WIREPOST_CONSOLE_HOST_NATIVE_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,13 @@ bool HostPathExists(const std::string& hostPath);
 // The names in a host directory ("" is the working directory); empty when it
 // cannot be read.
 std::vector<std::string> HostDirectoryNames(const std::string& hostDirectory);
+
+// The host error a write fails with after OpenSharedReadWrite could open
+// the file for reading only.
+extern const int kWriteRefused;
+
+// Closes a File's handle, ignoring a failure.
+void CloseQuietly(std::intptr_t handle);
 
 // Shared by the host implementations (host_common.cc).
 std::string DosNameBuffer(std::string_view name);  // cut at 79 bytes or a NUL

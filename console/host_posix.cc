@@ -84,30 +84,6 @@ int InjectedFault(FileOperation operation, std::string_view dosName) {
 
 }  // namespace
 
-File::~File() {
-  if (handle_ != kNoHandle) ::close(static_cast<int>(handle_));
-}
-
-File::File(File&& other) noexcept
-    : handle_(other.handle_),
-      name_(std::move(other.name_)),
-      appends_(other.appends_),
-      writeRefusal_(other.writeRefusal_) {
-  other.handle_ = kNoHandle;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    if (handle_ != kNoHandle) ::close(static_cast<int>(handle_));
-    handle_ = other.handle_;
-    name_ = std::move(other.name_);
-    writeRefusal_ = other.writeRefusal_;
-    appends_ = other.appends_;
-    other.handle_ = kNoHandle;
-  }
-  return *this;
-}
-
 File File::Open(std::string_view dosName, Access access, Sharing /*sharing*/,
                 Disposition disposition) {
   std::string name(dosName);
@@ -141,19 +117,6 @@ File File::Open(std::string_view dosName, Access access, Sharing /*sharing*/,
     Fail(EISDIR, "cannot open", name, hostPath);
   }
   return File(fd, std::move(name));
-}
-
-File File::OpenSharedReadWrite(std::string_view dosName) {
-  try {
-    return Open(dosName, Access::kReadWrite, Sharing::kDenyNone, Disposition::kOpenOrCreate);
-  } catch (const FatalError& e) {
-    if (e.number() != err::kPermissionDenied) throw;
-    File file = Open(dosName, Access::kRead, Sharing::kDenyNone, Disposition::kOpenExisting);
-    // Without this a write would fail as a bad file number (52), hiding the
-    // refusal the sysop has to fix.
-    file.writeRefusal_ = EACCES;
-    return file;
-  }
 }
 
 std::uint64_t File::Size() const {
@@ -218,6 +181,10 @@ void File::Close() {
 }
 
 const char kHostSeparator = '/';
+
+const int kWriteRefused = EACCES;
+
+void CloseQuietly(std::intptr_t handle) { ::close(static_cast<int>(handle)); }
 
 std::optional<std::string> UnmappedDriveRoot(char) { return std::nullopt; }
 

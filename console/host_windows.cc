@@ -157,30 +157,6 @@ OVERLAPPED At(std::uint64_t offset) {
 
 }  // namespace
 
-File::~File() {
-  if (handle_ != kNoHandle) ::CloseHandle(AsHandle(handle_));
-}
-
-File::File(File&& other) noexcept
-    : handle_(other.handle_),
-      name_(std::move(other.name_)),
-      appends_(other.appends_),
-      writeRefusal_(other.writeRefusal_) {
-  other.handle_ = kNoHandle;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    if (handle_ != kNoHandle) ::CloseHandle(AsHandle(handle_));
-    handle_ = other.handle_;
-    name_ = std::move(other.name_);
-    appends_ = other.appends_;
-    writeRefusal_ = other.writeRefusal_;
-    other.handle_ = kNoHandle;
-  }
-  return *this;
-}
-
 File File::Open(std::string_view dosName, Access access, Sharing sharing,
                 Disposition disposition) {
   std::string name(dosName);
@@ -223,17 +199,6 @@ File File::Open(std::string_view dosName, Access access, Sharing sharing,
   File file(FromHandle(handle), std::move(name));
   file.appends_ = disposition == Disposition::kAppend;
   return file;
-}
-
-File File::OpenSharedReadWrite(std::string_view dosName) {
-  try {
-    return Open(dosName, Access::kReadWrite, Sharing::kDenyNone, Disposition::kOpenOrCreate);
-  } catch (const FatalError& e) {
-    if (e.number() != err::kPermissionDenied) throw;
-    File file = Open(dosName, Access::kRead, Sharing::kDenyNone, Disposition::kOpenExisting);
-    file.writeRefusal_ = ERROR_ACCESS_DENIED;
-    return file;
-  }
 }
 
 std::uint64_t File::Size() const {
@@ -311,6 +276,10 @@ void File::Close() {
 }
 
 const char kHostSeparator = '\\';
+
+const int kWriteRefused = ERROR_ACCESS_DENIED;
+
+void CloseQuietly(std::intptr_t handle) { ::CloseHandle(AsHandle(handle)); }
 
 std::optional<std::string> UnmappedDriveRoot(char drive) { return std::string(1, drive) + ":\\"; }
 
