@@ -30,4 +30,7 @@ cmake --preset mingw
 cmake --build --preset mingw
 ctest --preset mingw
 cmake --build --preset mingw --target package
-cmake -E tar tf build-mingw/wirepost-*-win64.zip | grep -q "wirepost\.exe$"
+listing=$(cmake -E tar tf build-mingw/wirepost-*-win64.zip)
+for f in wirepost.exe wirestat.exe wireinfo.exe WIREPOST.DOC WIRESTAT.DOC SAMPLE/c/WIREPOST/WIREPOST.CFG; do
+  grep -q "/$f\$" <<< "$listing" || { echo "the ZIP package lacks $f" >&2; exit 1; }
+done

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cwctype>
 #include <map>
 #include <mutex>
@@ -115,7 +116,12 @@ HANDLE OpenInheritable(const wchar_t* name, DWORD disposition) {
 
 // A start that failed: waiting for it gives 127 at once, as for a failed exec.
 constexpr std::intptr_t kFailedStart = -127;
-StartedProgram FailedStart() { return {kFailedStart}; }
+// Says why on the test's standard error, where ctest shows it with the test.
+StartedProgram FailedStart(const char* step) {
+  std::fprintf(stderr, "cannot start the program: %s failed with Windows error %lu\n", step,
+               static_cast<unsigned long>(::GetLastError()));
+  return {kFailedStart};
+}
 
 // Wine signals a process that has ended a little before the child's handles
 // are closed (tens of milliseconds), and so before its working directory may
@@ -160,7 +166,8 @@ StartedProgram Start(const std::string& exe, const std::filesystem::path& workDi
   if (options.inChild) throw std::invalid_argument("ProgramOptions::inChild is POSIX only");
   Handle null(OpenInheritable(L"NUL", OPEN_EXISTING));
   Handle err(stderrPath.empty() ? INVALID_HANDLE_VALUE : OpenInheritable(stderrPath.c_str(), CREATE_ALWAYS));
-  if (!null.valid() || (!stderrPath.empty() && !err.valid())) return FailedStart();
+  if (!null.valid()) return FailedStart("opening NUL");
+  if (!stderrPath.empty() && !err.valid()) return FailedStart("creating the standard error file");
 
   // Only these are passed on: a handle the test holds open (a file it writes
   // meanwhile) must not stay open in the child.
@@ -169,7 +176,9 @@ StartedProgram Start(const std::string& exe, const std::filesystem::path& workDi
   ::InitializeProcThreadAttributeList(nullptr, 1, 0, &attributesSize);
   std::vector<char> attributesBuffer(attributesSize);
   auto attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributesBuffer.data());
-  if (!::InitializeProcThreadAttributeList(attributes, 1, 0, &attributesSize)) return FailedStart();
+  if (!::InitializeProcThreadAttributeList(attributes, 1, 0, &attributesSize)) {
+    return FailedStart("InitializeProcThreadAttributeList");
+  }
   bool listed = ::UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
                                             (err.valid() ? 2 : 1) * sizeof(HANDLE), nullptr, nullptr);
 
@@ -190,8 +199,12 @@ StartedProgram Start(const std::string& exe, const std::filesystem::path& workDi
                                   CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW |
                                       (listed ? EXTENDED_STARTUPINFO_PRESENT : 0),
                                   environment.data(), directory.c_str(), &startup.StartupInfo, &process);
+  if (!started) {
+    StartedProgram failed = FailedStart("CreateProcessW");
+    ::DeleteProcThreadAttributeList(attributes);
+    return failed;
+  }
   ::DeleteProcThreadAttributeList(attributes);
-  if (!started) return FailedStart();
   ::CloseHandle(process.hThread);
   StartedProgram program{reinterpret_cast<std::intptr_t>(process.hProcess)};
   Remember(program, workDir);
