@@ -6,24 +6,21 @@
 #include <cwctype>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <system_error>
 
+#include "console/windows_text.h"
 #include "tools/fixtures/files.h"
 
 namespace wirepost::testing {
 namespace {
 
 std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                                   nullptr, 0);
-  if (size <= 0) throw std::invalid_argument("not UTF-8: " + utf8);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                        size);
-  return wide;
+  std::optional<std::wstring> wide = host::WideFromUtf8(utf8);
+  if (!wide) throw std::invalid_argument("not UTF-8: " + utf8);
+  return *wide;
 }
 
 // One argument as the C runtime's command-line parser splits it back out:
