@@ -111,6 +111,8 @@ HANDLE OpenInheritable(const wchar_t* name, DWORD disposition) {
                        &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+constexpr int kStartAttempts = 4;
+
 // A start that failed: waiting for it gives 127 at once, as for a failed exec.
 constexpr std::intptr_t kFailedStart = -127;
 // Says why on the test's standard error, where ctest shows it with the test.
@@ -192,10 +194,22 @@ StartedProgram Start(const std::string& exe, const std::filesystem::path& workDi
   std::wstring environment = EnvironmentBlock(options.environment);
   std::wstring directory = workDir.wstring();
   PROCESS_INFORMATION process{};
-  BOOL started = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                  CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW |
-                                      (listed ? EXTENDED_STARTUPINFO_PRESENT : 0),
-                                  environment.data(), directory.c_str(), &startup.StartupInfo, &process);
+  BOOL started = FALSE;
+  // Wine's CreateProcessW waits until the new process has set itself up, and
+  // under load that set-up now and then fails before the program's own code
+  // has started: the call then answers ERROR_INTERNAL_ERROR, which Windows
+  // does not give for a start. Nothing of the program ran, so it is started
+  // again, and each retry is reported. Any other failure, or a program that
+  // ran and failed, counts as it is.
+  for (int attempt = 1; attempt <= kStartAttempts; ++attempt) {
+    started = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                               CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW |
+                                   (listed ? EXTENDED_STARTUPINFO_PRESENT : 0),
+                               environment.data(), directory.c_str(), &startup.StartupInfo, &process);
+    if (started || ::GetLastError() != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) break;
+    std::fprintf(stderr, "the program's set-up died before it ran (Windows error 1359); starting it again\n");
+    ::Sleep(50 * attempt);
+  }
   if (!started) {
     StartedProgram failed = FailedStart("CreateProcessW");
     ::DeleteProcThreadAttributeList(attributes);
