@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tools/fixtures/spitfire_fixture.h"
+
 namespace wirepost::testing {
 namespace {
 
@@ -67,6 +69,31 @@ std::string HexDiff(std::string_view expected, std::string_view actual) {
   const std::string diff = HexDiff(expected, after);
   if (diff.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "bytes other than the listed changes differ:\n" << diff;
+}
+
+bool HeaderByteOwned(std::size_t offset) {
+  std::size_t at = offset % fixtures::kHeaderRecordSize;
+  return at == fixtures::kSentFlagOffset || at == fixtures::kSecondFlagOffset ||
+         (at > fixtures::kToNameOffset && at < fixtures::kSubjectOffset);
+}
+
+bool IndexByteOwned(std::size_t offset) {
+  std::size_t at = offset % fixtures::kIndexEntrySize;
+  return at >= fixtures::kNameKeyOffset && at < fixtures::kNameKeyOffset + 4;
+}
+
+::testing::AssertionResult OnlyOwnedBytesDiffer(std::string_view before, std::string_view after,
+                                                bool (*owned)(std::size_t)) {
+  if (before.size() != after.size()) {
+    return ::testing::AssertionFailure() << "size " << before.size() << " became " << after.size();
+  }
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] != after[i] && !owned(i)) {
+      return ::testing::AssertionFailure() << "foreign byte at " << OffsetText(i) << " is " << ByteText(after, i)
+                                           << ", not " << ByteText(before, i);
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace wirepost::testing

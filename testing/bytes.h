@@ -4,6 +4,7 @@
 #ifndef WIREPOST_TESTING_BYTES_H_
 #define WIREPOST_TESTING_BYTES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,19 @@ std::string HexDiff(std::string_view expected, std::string_view actual);
 ::testing::AssertionResult OnlyBytesChanged(
     std::string_view before, std::string_view after,
     const std::vector<std::pair<std::uint64_t, std::uint8_t>>& changes);
+
+// The bytes of the BBS's files that a gateway run may change: in each header
+// record the sent flag, the second flag and the To-name's text; in each
+// index entry the name key.
+bool HeaderByteOwned(std::size_t offset);
+bool IndexByteOwned(std::size_t offset);
+
+// Success when after differs from before only at offsets that owned accepts,
+// and not in size, for a run whose exact changes a test cannot know (one cut
+// short by a fault, one that raced the BBS). The failure names the first
+// foreign byte.
+::testing::AssertionResult OnlyOwnedBytesDiffer(std::string_view before, std::string_view after,
+                                                bool (*owned)(std::size_t));
 
 }  // namespace wirepost::testing
 

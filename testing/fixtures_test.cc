@@ -195,5 +195,36 @@ TEST(TestingHelpersTest, OnlyBytesChanged) {
   }
 }
 
+// The bytes a run may change are the sent flag (153), the second flag (158)
+// and the To-name's text (50 to 110) of each 256-byte header record, and the
+// name key (4 to 7) of each 16-byte index entry; the byte either side is not.
+TEST(TestingHelpersTest, OnlyOwnedBytesDiffer) {
+  struct Case {
+    std::size_t fileSize;
+    std::size_t changed;
+    bool (*owned)(std::size_t);
+    bool success;
+  } cases[] = {
+      {512, 256 + 153, testing::HeaderByteOwned, true},  {512, 256 + 158, testing::HeaderByteOwned, true},
+      {512, 256 + 50, testing::HeaderByteOwned, true},   {512, 256 + 110, testing::HeaderByteOwned, true},
+      {512, 256 + 49, testing::HeaderByteOwned, false},  {512, 256 + 111, testing::HeaderByteOwned, false},
+      {512, 256 + 152, testing::HeaderByteOwned, false}, {512, 256 + 154, testing::HeaderByteOwned, false},
+      {512, 256 + 157, testing::HeaderByteOwned, false}, {512, 256 + 159, testing::HeaderByteOwned, false},
+      {32, 16 + 4, testing::IndexByteOwned, true},       {32, 16 + 7, testing::IndexByteOwned, true},
+      {32, 16 + 3, testing::IndexByteOwned, false},      {32, 16 + 8, testing::IndexByteOwned, false},
+  };
+  for (const Case& c : cases) {
+    std::string before(c.fileSize, '\x01');
+    std::string after = before;
+    after[c.changed] = '\x02';
+    ::testing::AssertionResult result = testing::OnlyOwnedBytesDiffer(before, after, c.owned);
+    EXPECT_EQ(static_cast<bool>(result), c.success) << "offset " << c.changed << ": " << result.message();
+    if (!c.success) {
+      EXPECT_NE(std::string(result.message()).find("is 02, not 01"), std::string::npos) << result.message();
+    }
+  }
+  EXPECT_FALSE(testing::OnlyOwnedBytesDiffer(std::string(512, 'a'), std::string(511, 'a'), testing::HeaderByteOwned));
+}
+
 }  // namespace
 }  // namespace wirepost

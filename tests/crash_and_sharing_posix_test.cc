@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/bytes.h"
 #include "testing/run_program.h"
 #include "testing/temp_dir.h"
 #include "tests/crash_and_sharing_test.h"
@@ -76,7 +77,7 @@ TEST(CrashTest, KilledAtRandomMomentsTheGatewayLosesNothingAndLeavesNothingParti
       duplicates += count - 1;
     }
     ASSERT_EQ(copies.size(), once.size()) << "a message was lost";
-    ASSERT_TRUE(OnlyOwnedHeaderBytesDiffer(donePtr, ReadBytes(dir / "MSGS/SFMSG07.PTR")));
+    ASSERT_TRUE(testing::OnlyOwnedBytesDiffer(donePtr, ReadBytes(dir / "MSGS/SFMSG07.PTR"), testing::HeaderByteOwned));
     ASSERT_EQ(ReadBytes(dir / "MSGS/SFMSG07.DAT"), dat);
   }
   // A kill can double only the message it caught between rename and sentFlag.

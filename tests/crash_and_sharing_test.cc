@@ -124,7 +124,7 @@ TEST(SharingTest, TheBbsWritingDuringAScanKeepsEveryByteItWrote) {
 
   // Every byte the BBS wrote is there; the gateway's own bytes aside.
   EXPECT_EQ(testing::HexDiff(bbs.dat(), ReadBytes(work.path() / "MSGS/SFMSG07.DAT")), "");
-  EXPECT_TRUE(OnlyOwnedHeaderBytesDiffer(bbs.ptr(), ReadBytes(work.path() / "MSGS/SFMSG07.PTR")));
+  EXPECT_TRUE(testing::OnlyOwnedBytesDiffer(bbs.ptr(), ReadBytes(work.path() / "MSGS/SFMSG07.PTR"), testing::HeaderByteOwned));
   std::string idx = ReadBytes(work.path() / "MSGS/SFMSG07.IDX");
   ASSERT_GE(idx.size(), idxBefore.size());
   for (std::size_t i = 0; i < idxBefore.size(); ++i) {

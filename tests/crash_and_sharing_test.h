@@ -54,25 +54,6 @@ inline std::map<std::string, int> NetmailCopies(const fs::path& dir) {
   return copies;
 }
 
-inline bool HeaderByteOwned(std::size_t offset) {
-  std::size_t at = offset % fixtures::kHeaderRecordSize;
-  return at == fixtures::kSentFlagOffset || at == fixtures::kSecondFlagOffset ||
-         (at > fixtures::kToNameOffset && at < fixtures::kSubjectOffset);
-}
-
-inline ::testing::AssertionResult OnlyOwnedHeaderBytesDiffer(const std::string& expected, const std::string& actual) {
-  if (expected.size() != actual.size()) {
-    return ::testing::AssertionFailure() << "size " << expected.size() << ", got " << actual.size();
-  }
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (expected[i] != actual[i] && !HeaderByteOwned(i)) {
-      return ::testing::AssertionFailure() << "foreign byte at offset " << i << " is " << int(actual[i] & 0xFF)
-                                           << ", not " << int(expected[i] & 0xFF);
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 }  // namespace wirepost::crash_and_sharing_test
 
 #endif  // WIREPOST_TESTS_CRASH_AND_SHARING_TEST_H_

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/bytes.h"
 #include "testing/run_program.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/spitfire_fixture.h"
@@ -22,6 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using fixtures::ReadBytes;
+using testing::HeaderByteOwned;
+using testing::IndexByteOwned;
+using testing::OnlyOwnedBytesDiffer;
 using fixtures::WriteTextFile;
 
 int RunProgram(const char* exe, const fs::path& dir, const std::string& fault = {},
@@ -72,32 +76,6 @@ std::map<std::string, std::string> Files(const fs::path& dir) {
     if (e.is_regular_file()) files[testing::Utf8(e.path().filename())] = ReadBytes(e.path());
   }
   return files;
-}
-
-// Success when after differs from before only at offsets that the owner
-// predicate accepts (and not in size).
-::testing::AssertionResult OnlyOwnedBytesDiffer(const std::string& before, const std::string& after,
-                                                bool (*owned)(std::size_t)) {
-  if (before.size() != after.size()) {
-    return ::testing::AssertionFailure() << "size " << before.size() << " became " << after.size();
-  }
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    if (before[i] != after[i] && !owned(i)) {
-      return ::testing::AssertionFailure() << "foreign byte at offset " << i << " changed";
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-bool HeaderByteOwned(std::size_t offset) {
-  std::size_t at = offset % fixtures::kHeaderRecordSize;
-  return at == fixtures::kSentFlagOffset || at == fixtures::kSecondFlagOffset ||
-         (at > fixtures::kToNameOffset && at < fixtures::kSubjectOffset);
-}
-
-bool IndexByteOwned(std::size_t offset) {
-  std::size_t at = offset % fixtures::kIndexEntrySize;
-  return at >= fixtures::kNameKeyOffset && at < fixtures::kNameKeyOffset + 4;
 }
 
 // A conference with messages to export (by addressee, by subject, both),

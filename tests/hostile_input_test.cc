@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/bytes.h"
 #include "testing/run_program.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/spitfire_fixture.h"
@@ -131,16 +132,7 @@ TEST_F(HostileGatewayInputTest, EachBrokenInputHasItsOutcome) {
     const std::string node = ReadBytes(Path("SF/SFNODE.DAT"));
     EXPECT_EQ(RunProgram(WIREPOST_EXE, dir_.path()), k.status);
     EXPECT_EQ(fs::exists(Path("ERRORS.LOG")), k.status != 0);
-    std::string after = ReadBytes(Path("MSGS/SFMSG07.PTR"));
-    ASSERT_EQ(after.size(), ptr.size());
-    for (std::size_t i = 0; i < ptr.size(); ++i) {
-      std::size_t at = i % fixtures::kHeaderRecordSize;
-      bool owned = at == fixtures::kSentFlagOffset || at == fixtures::kSecondFlagOffset ||
-                   (at > fixtures::kToNameOffset && at < fixtures::kSubjectOffset);
-      if (!owned) {
-        EXPECT_EQ(after[i], ptr[i]) << "header byte " << i;
-      }
-    }
+    EXPECT_TRUE(testing::OnlyOwnedBytesDiffer(ptr, ReadBytes(Path("MSGS/SFMSG07.PTR")), testing::HeaderByteOwned));
     EXPECT_EQ(ReadBytes(Path("MSGS/SFMSG07.DAT")), dat);
     EXPECT_EQ(ReadBytes(Path("SF/SFNODE.DAT")), node);
     for (const auto& e : fs::directory_iterator(Path("NETMAIL"))) {
@@ -176,16 +168,7 @@ TEST_F(HostileGatewayInputTest, FilesCutAtEachFieldBoundary) {
     const std::string ptr = ReadBytes(Path("MSGS/SFMSG07.PTR"));
     const std::string dat = ReadBytes(Path("MSGS/SFMSG07.DAT"));
     ASSERT_EQ(RunProgram(WIREPOST_EXE, dir_.path()), cut.status);
-    std::string after = ReadBytes(Path("MSGS/SFMSG07.PTR"));
-    ASSERT_EQ(after.size(), ptr.size());
-    for (std::size_t i = 0; i < ptr.size(); ++i) {
-      std::size_t at = i % fixtures::kHeaderRecordSize;
-      bool owned = at == fixtures::kSentFlagOffset || at == fixtures::kSecondFlagOffset ||
-                   (at > fixtures::kToNameOffset && at < fixtures::kSubjectOffset);
-      if (!owned) {
-        ASSERT_EQ(after[i], ptr[i]) << "header byte " << i;
-      }
-    }
+    ASSERT_TRUE(testing::OnlyOwnedBytesDiffer(ptr, ReadBytes(Path("MSGS/SFMSG07.PTR")), testing::HeaderByteOwned));
     ASSERT_EQ(ReadBytes(Path("MSGS/SFMSG07.DAT")), dat);
   }
 }
