@@ -34,18 +34,18 @@ flat="$work/docs.txt"
 tr -s ' \r\n' '   ' < docs/WIREPOST.DOC > "$flat"
 tr -s ' \r\n' '   ' < docs/WIRESTAT.DOC >> "$flat"
 messages=$(grep -rhoE '"[^"]*(is missing!|Illegal Address - Line [0-9] of WIREPOST.CFG|Bad line in WIREPOST.INI)"' \
-             gateway bulletins console --include='*.h' --include='*.cc' --exclude='*_test.cc' | sort -u)
+             host console netmail gateway bulletins --include='*.h' --include='*.cc' --exclude='*_test.cc' | sort -u)
 [ -n "$messages" ] || fail "no error messages found in the sources"
 while IFS= read -r m; do
   grep -qF -- "$m" "$flat" || fail "not in the documentation: $m"
 done <<< "$messages"
 # The reasons that follow "Bad line in WIREPOST.INI" on standard error.
-reasons=$(sed -n 's/.*BadLine(number, "\(.*\)", lines\[i\]);.*/\1/p' console/settings.cc | sed 's/\\"/"/g')
-[ -n "$reasons" ] || fail "no WIREPOST.INI reasons found in console/settings.cc"
+reasons=$(sed -n 's/.*BadLine(number, "\(.*\)", lines\[i\]);.*/\1/p' host/settings.cc | sed 's/\\"/"/g')
+[ -n "$reasons" ] || fail "no WIREPOST.INI reasons found in host/settings.cc"
 while IFS= read -r r; do
   grep -qF -- "$r" "$flat" || fail "WIREPOST.INI reason not in WIREPOST.DOC: $r"
 done <<< "$reasons"
-for n in $(sed -n 's/^inline constexpr int k[A-Za-z]* = \([0-9]*\);.*/\1/p' console/fatal_error.h); do
+for n in $(sed -n 's/^inline constexpr int k[A-Za-z]* = \([0-9]*\);.*/\1/p' host/fatal_error.h); do
   grep -qE "^ +$n  " docs/WIREPOST.DOC || fail "run-time error $n is not in WIREPOST.DOC"
 done
 

@@ -9,7 +9,7 @@
 #include "bulletins/bulletin_picture.h"
 #include "bulletins/bulletin_view.h"
 #include "bulletins/golden_lines.h"
-#include "console/cp437.h"
+#include "host/cp437.h"
 
 namespace wirepost {
 namespace {

@@ -1,8 +1,8 @@
 #include "bulletins/bulletin_config.h"
 
-#include "console/fatal_error.h"
-#include "console/host.h"
-#include "console/text.h"
+#include "host/fatal_error.h"
+#include "host/host.h"
+#include "host/text.h"
 
 namespace wirepost {
 

@@ -1,7 +1,7 @@
 #include "bulletins/bulletin_file.h"
 
-#include "console/fatal_error.h"
-#include "console/host.h"
+#include "host/fatal_error.h"
+#include "host/host.h"
 
 namespace wirepost {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "bulletins/bulletin_file.h"
 #include "bulletins/bulletin_file_test.h"
-#include "console/fatal_error.h"
+#include "host/fatal_error.h"
 #include "tools/fixtures/files.h"
 
 namespace wirepost {

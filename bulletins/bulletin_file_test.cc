@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bulletins/bulletin_file_test.h"
-#include "console/fatal_error.h"
+#include "host/fatal_error.h"
 #include "tools/fixtures/files.h"
 
 namespace wirepost {

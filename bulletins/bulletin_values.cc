@@ -1,7 +1,7 @@
 #include "bulletins/bulletin_values.h"
 
-#include "console/fatal_error.h"
-#include "console/text.h"
+#include "host/fatal_error.h"
+#include "host/text.h"
 
 namespace wirepost {
 namespace {

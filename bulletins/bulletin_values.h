@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "gateway/gateway_config.h"
+#include "netmail/gateway_config.h"
 
 namespace wirepost {
 

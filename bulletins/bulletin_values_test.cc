@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/fatal_error.h"
+#include "host/fatal_error.h"
 
 namespace wirepost {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bulletins/bulletin_picture.h"
-#include "console/cp437.h"
+#include "host/cp437.h"
 
 namespace wirepost {
 namespace {

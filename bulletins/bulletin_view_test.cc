@@ -4,7 +4,7 @@
 
 #include "bulletins/ascii_bulletins.h"
 #include "bulletins/golden_lines.h"
-#include "console/cp437.h"
+#include "host/cp437.h"
 
 namespace wirepost {
 namespace {

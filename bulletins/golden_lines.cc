@@ -3,7 +3,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "console/cp437.h"
+#include "host/cp437.h"
 #include "testing/bytes.h"
 
 namespace wirepost::testing {

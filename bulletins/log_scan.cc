@@ -2,10 +2,10 @@
 
 #include <limits>
 
-#include "console/fatal_error.h"
-#include "console/host.h"
-#include "console/text.h"
 #include "gateway/activity_log.h"
+#include "host/fatal_error.h"
+#include "host/host.h"
+#include "host/text.h"
 
 namespace wirepost {
 namespace {

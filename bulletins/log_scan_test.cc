@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/fatal_error.h"
 #include "gateway/activity_log.h"
+#include "host/fatal_error.h"
 #include "testing/fatal_errors.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/files.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "console/fatal_error.h"
-#include "console/host.h"
-#include "console/text.h"
+#include "host/fatal_error.h"
+#include "host/host.h"
+#include "host/text.h"
 
 namespace wirepost {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bulletins/bulletin_values.h"
-#include "console/date_time.h"
+#include "host/date_time.h"
 
 namespace wirepost {
 

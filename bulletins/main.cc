@@ -1,6 +1,6 @@
-#include "bulletins/bulletin_run.h"
-#include "console/command_line.h"
+#include "bulletins/run.h"
 #include "console/error_exit.h"
+#include "host/command_line.h"
 
 namespace {
 

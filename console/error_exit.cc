@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <new>
 
-#include "console/cp437.h"
-#include "console/text.h"
+#include "host/cp437.h"
+#include "host/text.h"
 
 namespace wirepost {
 namespace {

@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/fatal_error.h"
-#include "console/host.h"
 #include "console/status_panel.h"
+#include "host/fatal_error.h"
+#include "host/host.h"
 
 namespace wirepost {
 

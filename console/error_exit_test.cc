@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
 #include "console/screen_testing.h"
-#include "console/text.h"
+#include "host/cp437.h"
+#include "host/text.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/spitfire_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
+#include "host/cp437.h"
 
 namespace wirepost {
 namespace {

@@ -1,9 +1,9 @@
 #include "console/run_panel.h"
 
-#include "console/cp437.h"
-#include "console/date_time.h"
-#include "console/host.h"
-#include "console/text.h"
+#include "host/cp437.h"
+#include "host/date_time.h"
+#include "host/host.h"
+#include "host/text.h"
 
 namespace wirepost {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/cp437.h"
+#include "host/cp437.h"
 
 namespace wirepost::testing {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "console/cp437.h"
-#include "console/text.h"
+#include "host/cp437.h"
+#include "host/text.h"
 
 namespace wirepost {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
 #include "console/screen_testing.h"
-#include "console/text.h"
+#include "host/cp437.h"
+#include "host/text.h"
 
 namespace wirepost {
 namespace {

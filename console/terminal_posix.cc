@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "console/host.h"
 #include "console/terminal.h"
+#include "host/host.h"
 
 namespace wirepost {
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/cp437.h"
-#include "console/status_panel.h"
 #include "console/screen_testing.h"
-#include "console/text.h"
+#include "console/status_panel.h"
+#include "host/cp437.h"
+#include "host/text.h"
 
 namespace wirepost {
 namespace {

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "console/terminal.h"
-#include "console/windows_text.h"
+#include "host/windows_text.h"
 
 namespace wirepost {
 namespace {

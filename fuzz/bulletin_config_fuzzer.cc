@@ -1,8 +1,8 @@
 // WIRESTAT.CFG, after a valid WIREPOST.CFG.
 #include "bulletins/bulletin_config.h"
-#include "console/fatal_error.h"
 #include "fuzz/fuzz_files.h"
-#include "gateway/gateway_config.h"
+#include "host/fatal_error.h"
+#include "netmail/gateway_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace wirepost;

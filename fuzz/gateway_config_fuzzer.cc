@@ -1,7 +1,7 @@
 // WIREPOST.CFG as the gateway loads it, and a FidoNet address by itself.
-#include "console/fatal_error.h"
 #include "fuzz/fuzz_files.h"
-#include "gateway/gateway_config.h"
+#include "host/fatal_error.h"
+#include "netmail/gateway_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace wirepost;

@@ -1,7 +1,7 @@
 // The activity log as the bulletin generator scans it, whole and by line.
 #include "bulletins/log_scan.h"
-#include "console/fatal_error.h"
 #include "fuzz/fuzz_files.h"
+#include "host/fatal_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace wirepost;

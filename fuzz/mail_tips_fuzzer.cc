@@ -1,8 +1,8 @@
 // The tips file, read as the tip chooser reads it; the first input byte
 // stands for the random number.
 #include "bulletins/mail_tips.h"
-#include "console/fatal_error.h"
 #include "fuzz/fuzz_files.h"
+#include "host/fatal_error.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // 256 bytes) and then the text file.
 #include <filesystem>
 
-#include "console/fatal_error.h"
-#include "console/settings.h"
 #include "fuzz/fuzz_files.h"
 #include "gateway/message_base.h"
 #include "gateway/outbound.h"
+#include "host/fatal_error.h"
+#include "host/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace wirepost;

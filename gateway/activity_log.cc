@@ -1,7 +1,7 @@
 #include "gateway/activity_log.h"
 
-#include "console/host.h"
-#include "console/text.h"
+#include "host/host.h"
+#include "host/text.h"
 
 namespace wirepost {
 namespace {

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/date_time.h"
+#include "host/date_time.h"
 
 namespace wirepost {
 

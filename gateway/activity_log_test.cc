@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/host.h"
+#include "host/host.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/files.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "console/host.h"
-#include "console/text.h"
 #include "gateway/crc32.h"
 #include "gateway/namecas2.h"
+#include "host/host.h"
+#include "host/text.h"
 
 namespace wirepost {
 

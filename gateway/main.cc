@@ -1,6 +1,6 @@
-#include "console/command_line.h"
 #include "console/error_exit.h"
-#include "gateway/gateway_run.h"
+#include "gateway/run.h"
+#include "host/command_line.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "console/fatal_error.h"
-#include "gateway/byte_order.h"
+#include "host/byte_order.h"
+#include "host/fatal_error.h"
 
 namespace wirepost {
 namespace {

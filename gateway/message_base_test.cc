@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/dos_path.h"
-#include "console/fatal_error.h"
+#include "host/dos_path.h"
+#include "host/fatal_error.h"
 #include "testing/bytes.h"
 #include "testing/fatal_errors.h"
 #include "testing/temp_dir.h"

@@ -1,6 +1,6 @@
 #include "gateway/namecas2.h"
 
-#include "console/text.h"
+#include "host/text.h"
 
 namespace wirepost {
 

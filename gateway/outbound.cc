@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/host.h"
-#include "console/text.h"
+#include "host/host.h"
+#include "host/text.h"
 
 namespace wirepost {
 namespace {

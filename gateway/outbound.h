@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/settings.h"
 #include "gateway/message_base.h"
+#include "host/settings.h"
 
 namespace wirepost {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/text.h"
+#include "host/text.h"
 
 namespace wirepost {
 namespace {

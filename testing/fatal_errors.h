@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "console/fatal_error.h"
+#include "host/fatal_error.h"
 
 namespace wirepost::testing {
 

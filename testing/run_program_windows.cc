@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "console/windows_text.h"
+#include "host/windows_text.h"
 #include "tools/fixtures/files.h"
 
 namespace wirepost::testing {

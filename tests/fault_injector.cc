@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/host.h"
+#include "host/host.h"
 
 namespace {
 

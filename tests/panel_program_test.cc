@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
 #include "console/screen_testing.h"
+#include "host/cp437.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/spitfire_fixture.h"
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "console/cp437.h"
-#include "gateway/gateway_config.h"
 #include "gateway/namecas2.h"
 #include "gateway/outbound.h"
 #include "gateway/record_plan.h"
+#include "host/cp437.h"
+#include "netmail/gateway_config.h"
 
 namespace wirepost {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/settings.h"
 #include "gateway/message_base.h"
+#include "host/settings.h"
 
 namespace wirepost {
 

@@ -4,13 +4,13 @@
 #include <optional>
 
 #include "bulletins/mail_tips.h"
-#include "console/cp437.h"
-#include "console/dos_path.h"
-#include "console/fatal_error.h"
-#include "console/host.h"
-#include "console/settings.h"
-#include "gateway/gateway_config.h"
 #include "gateway/message_base.h"
+#include "host/cp437.h"
+#include "host/dos_path.h"
+#include "host/fatal_error.h"
+#include "host/host.h"
+#include "host/settings.h"
+#include "netmail/gateway_config.h"
 
 namespace wirepost {
 namespace {

@@ -9,16 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "console/command_line.h"
-#include "console/cp437.h"
-#include "console/fatal_error.h"
-#include "console/host.h"
-#include "console/settings.h"
+#include "host/command_line.h"
+#include "host/cp437.h"
+#include "host/fatal_error.h"
+#include "host/host.h"
+#include "host/settings.h"
+#include "netmail/readable_message.h"
 #include "tools/bulletin_preview.h"
 #include "tools/conference_forecast.h"
 #include "tools/config_check.h"
 #include "tools/log_table.h"
-#include "tools/netmail_decode.h"
 
 namespace wirepost {
 namespace {

@@ -1,0 +1,173 @@
+#include "gateway/netmail.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/fatal_error.h"
+#include "host/host.h"
+#include "host/text.h"
+#include "netmail/kludges.h"
+#include "netmail/msgid_serial.h"
+#include "netmail/publication.h"
+
+namespace wirepost {
+namespace {
+
+constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr const char* kSignatureFile = "WIREPOST.SIG";
+constexpr const char* kTempNetmailPrefix = "WPMSG";
+constexpr std::size_t kBbsDateTimeLength = 17;  // MM-DD-YY HH:MM:SS
+constexpr std::size_t kTimeLength = 8;
+constexpr std::size_t kWriteChunk = 64 * 1024;
+
+// The number in a short text, as DOS BASIC reads it: blanks, then digits.
+int SmallNumber(std::string_view text) {
+  std::size_t i = text.find_first_not_of(' ');
+  int value = 0;
+  for (; i < text.size() && IsAsciiDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+// Output gathered into large writes.
+class BufferedOutput {
+ public:
+  explicit BufferedOutput(host::File& file) : file_(file) {}
+  void Write(std::string_view bytes) {
+    buffer_ += bytes;
+    if (buffer_.size() >= kWriteChunk) Drain();
+  }
+  void Drain() {
+    file_.Write(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  host::File& file_;
+  std::string buffer_;
+};
+
+void CopyBody(const std::string& tempFileName, BufferedOutput& out) {
+  if (!host::FileExists(tempFileName)) {
+    RunTimeErrorExit(err::kFileNotFound,
+                     "the body file " + tempFileName + " vanished before the message was written");
+  }
+  host::File body = host::File::Open(tempFileName, host::Access::kRead, host::Sharing::kDenyNone,
+                                     host::Disposition::kOpenExisting);
+  host::LineReader reader(body);
+  while (!reader.AtEnd()) {
+    std::string line = reader.ReadLine();
+    if (line.starts_with("---")) break;
+    line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
+    out.Write(line);
+    out.Write("\r");
+  }
+  out.Write("\r");
+}
+
+void CopySignature(BufferedOutput& out) {
+  if (!host::FileExists(kSignatureFile)) return;
+  host::File sig = host::File::Open(kSignatureFile, host::Access::kRead, host::Sharing::kDenyNone,
+                                    host::Disposition::kOpenExisting);
+  std::string chunk(kWriteChunk, '\0');
+  for (std::uint64_t at = 0;;) {
+    std::size_t n = sig.ReadAt(at, {reinterpret_cast<std::uint8_t*>(chunk.data()), chunk.size()});
+    if (n == 0) break;
+    out.Write(std::string_view(chunk).substr(0, n));
+    at += n;
+  }
+}
+
+}  // namespace
+
+std::string NetmailDateTime(std::string_view bbsDateTime, const DateTime& now) {
+  int month = bbsDateTime.size() >= kBbsDateTimeLength ? SmallNumber(bbsDateTime.substr(0, 2)) : 0;
+  char buf[32];
+  if (month >= 1 && month <= 12) {
+    std::snprintf(buf, sizeof buf, "%02d %s %.2s  %.8s", SmallNumber(bbsDateTime.substr(3, 2)) % 100,
+                  kMonths[month - 1], bbsDateTime.substr(6, 2).data(),
+                  bbsDateTime.substr(bbsDateTime.size() - kTimeLength).data());
+  } else {
+    std::snprintf(buf, sizeof buf, "%02d %s %02d  %s", now.day % 100, kMonths[(now.month + 11) % 12],
+                  now.year % 100, TimeText(now).c_str());
+  }
+  return std::string(buf, kDateTimeWidth - 1) + '\0';
+}
+
+std::string RecipientName(std::string_view address, bool actup) {
+  if (!actup) return "UUCP";
+  std::string_view a = TrimTrailingBlanks(address);
+  if (a.starts_with("remote.printer")) return "Remote Printer";
+  std::string name(a.substr(0, a.find('@')));
+  std::replace(name.begin(), name.end(), '.', ' ');
+  return name;
+}
+
+std::uint16_t NetmailAttribute(std::string_view flavour) {
+  std::uint16_t attribute = kAttrPrivate | kAttrKillSent | kAttrLocal;
+  if (flavour == "CRASH") attribute |= kAttrCrash;
+  if (flavour == "HOLD") attribute |= kAttrHold;
+  return attribute;
+}
+
+std::string BuildNetmailHeader(const OutgoingMessage& message, const GatewayConfig& config,
+                               const GatewaySettings& settings, const DateTime& now) {
+  auto word = [](std::int16_t v) { return static_cast<std::uint16_t>(v); };
+  return BuildStoredMessageHeader({
+      .fromUserName = message.sender,
+      .toUserName = RecipientName(message.address, config.actup),
+      .subject = message.subject,
+      .dateTime = NetmailDateTime(message.dateTime, now),
+      .destNode = word(config.gatewayAddress.node),
+      .origNode = word(config.ownAddress.node),
+      .cost = kNetmailCost,
+      .origNet = word(config.ownAddress.net),
+      .destNet = word(config.gatewayAddress.net),
+      .destPoint = settings.pointGateway ? word(config.gatewayAddress.point) : std::uint16_t{0},
+      .attribute = NetmailAttribute(config.flavour),
+  });
+}
+
+std::string KludgeLines(const GatewayConfig& config, const GatewaySettings& settings,
+                        const KludgeValues& values) {
+  std::string lines = IntlKludge(config.gatewayAddressText, config.ownAddressText);
+  if (config.ownAddress.point > 0) lines += FmptKludge(config.ownAddress.point);
+  if (settings.pointGateway && config.gatewayAddress.point > 0) {
+    lines += ToptKludge(config.gatewayAddress.point);
+  }
+  if (settings.msgidKludge) {
+    lines += MsgidKludge(config.ownAddressText.substr(0, config.ownAddressText.find('@')), values.msgidSerial);
+  }
+  if (settings.tzutcKludge) lines += TzutcKludge(values.utcOffsetMinutes);
+  if (settings.chrsKludge) lines += ChrsKludge();
+  return lines;
+}
+
+std::string NetmailTagline(std::string_view bbsName) {
+  return " * Sent via Wirepost from " + std::string(bbsName) + "\r\n";
+}
+
+void WriteNetmailMessage(const OutgoingMessage& message, const GatewayConfig& config,
+                         const GatewaySettings& settings) {
+  PendingFile netmail(config.netmailDir, kTempNetmailPrefix);
+  {
+    BufferedOutput out(netmail.file());
+    KludgeValues values;
+    if (settings.msgidKludge) values.msgidSerial = TakeMsgidSerial();
+    if (settings.tzutcKludge) values.utcOffsetMinutes = host::UtcOffsetMinutes();
+    out.Write(BuildNetmailHeader(message, config, settings, host::Now()));
+    out.Write(KludgeLines(config, settings, values));
+    CopyBody(message.tempFileName, out);
+    out.Write(NetmailTagline(config.bbsName));
+    CopySignature(out);
+    out.Drain();
+  }
+  netmail.Publish([&] {
+    return MessageFileName(config.netmailDir,
+                           FindFreeMessageNumber(config.netmailDir, settings.firstMessageNumber),
+                           settings.lowerCaseNetmailNames);
+  });
+  if (host::FileExists(message.tempFileName)) host::DeleteFile(message.tempFileName);
+}
+
+}  // namespace wirepost

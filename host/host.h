@@ -1,0 +1,191 @@
+// The host layer: the only code that talks to the operating system.
+//
+// Both programs were written for DOS file services with file sharing: every
+// file opened deny-none so that a running multi-node BBS can use it at the same
+// time, random access by byte, text lines ending in CR LF. This interface keeps
+// those semantics; host_posix.cc implements them on POSIX, host_windows.cc on Windows. Every failure of a
+// file operation is thrown as a run-time error carrying its number from the
+// fatal error table (see HostErrorNumber in host_errors.h), except where an
+// operation says otherwise.
+//
+// Names given to the layer are DOS paths: "\" or "/" separate directories, a
+// leading drive letter is mapped through the drive map (dos_path.h), and names
+// are matched case-insensitively when the exact name does not exist.
+#ifndef WIREPOST_HOST_HOST_H_
+#define WIREPOST_HOST_HOST_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/date_time.h"
+
+namespace wirepost::host {
+
+enum class Access { kRead, kWrite, kReadWrite };
+
+// kDenyNone lets other programs read and write the file meanwhile. kCompatibility
+// is the DOS mode without a sharing flag, used for ERRORS.LOG alone. POSIX has
+// no mandatory sharing, so both are plain opens there; the mode stays in the
+// interface for hosts that enforce it.
+enum class Sharing { kDenyNone, kCompatibility };
+
+enum class Disposition {
+  kOpenExisting,    // a missing file is error 53
+  kOpenOrCreate,    // a missing file is created empty
+  kCreateTruncate,  // the file is made empty (created if missing)
+  kAppend,          // writes go to the end; created if missing
+  kCreateNew,       // created; an existing file is error 58 and stays untouched
+};
+
+// An open file. Move-only; the destructor closes it (errors on that close are
+// dropped: the only file open for output when a run ends early is one whose
+// writing already failed or is abandoned).
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // REQUIRES: dosName names a file, not a directory.
+  static File Open(std::string_view dosName, Access access, Sharing sharing,
+                   Disposition disposition);
+
+  // Opens for reading and writing, deny-none, creating a missing file empty;
+  // when read-write access is refused, the file is opened for reading only and
+  // a later write fails with that refusal.
+  static File OpenSharedReadWrite(std::string_view dosName);
+
+  bool IsOpen() const { return handle_ != kNoHandle; }
+  const std::string& Name() const { return name_; }
+  std::uint64_t Size() const;
+
+  // Reads up to out.size() bytes at offset; fewer only at the end of the file.
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
+
+  // The one primitive for changing another program's file in place.
+  void WriteByteAt(std::uint64_t offset, std::uint8_t value);
+
+  // Writes at the current position: in sequence for a file created for
+  // writing, at the end for one opened with kAppend.
+  void Write(std::string_view bytes);
+
+  // Fails as a write would when OpenSharedReadWrite could open the file for
+  // reading only; a caller checks before work that only a write can finish.
+  void RequireWritable() const;
+
+  void Flush();  // to the disk, not just to the host's cache
+  void Close();  // reports a failure of the close itself
+
+ private:
+  friend void TouchFile(std::string_view dosName);
+  // A POSIX file descriptor or a Windows HANDLE; -1 is "none" on both.
+  using Handle = std::intptr_t;
+  static constexpr Handle kNoHandle = -1;
+  File(Handle handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+  Handle handle_ = kNoHandle;
+  std::string name_;  // the DOS name, for messages
+  // Opened with kAppend: a host without an append mode of its own (Windows)
+  // writes each piece at the end of the file as it stands then.
+  bool appends_ = false;
+  // Set when OpenSharedReadWrite fell back to reading only: the host error
+  // that refused writing, which every write then fails with.
+  int writeRefusal_ = 0;
+};
+
+// Reads text lines the DOS way: a line ends at CR LF, which is dropped; a byte
+// 26 (Ctrl-Z) ends the text. A line ended by LF alone is accepted too (with a
+// CR before it dropped), since sysops edit these files on the host as well.
+// Reading a line when the text has ended is error 62. The last line may lack
+// its line end.
+class LineReader {
+ public:
+  explicit LineReader(const File& file);
+  std::string ReadLine();
+  // The same without a copy, valid until the next read: a scan of millions
+  // of lines then neither allocates nor copies per line.
+  std::string_view ReadLineView();
+  bool AtEnd();
+
+ private:
+  struct BlockFree {
+    void operator()(std::uint8_t* block) const;
+  };
+  bool Fill();
+  const File& file_;
+  // Reads land in a page-aligned block, which the kernel fills several
+  // times faster than a buffer that is not, and are appended to buffer_.
+  std::unique_ptr<std::uint8_t[], BlockFree> block_;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  std::uint64_t offset_ = 0;
+  bool ended_ = false;
+};
+
+// True when this program can open the file for reading at this moment. Never
+// throws: any failure (missing file, missing drive mapping, device fault)
+// counts as missing. The name is cut to 79 characters first.
+bool FileExists(std::string_view dosName);
+
+// 0 when the file was deleted, else a nonzero DOS error code (2 file not found,
+// 3 path not found, 5 access denied, 31 general failure). Never throws. The name
+// is cut to 79 characters first.
+int DeleteFile(std::string_view dosName);
+
+// Renames a file without ever replacing one: false, and nothing changed, when
+// to already exists. Other failures are run-time errors.
+bool RenameNoReplace(std::string_view fromDosName, std::string_view toDosName);
+
+// Renames a file over another in one step: whoever opens to meanwhile finds
+// either the old file or the new one, never neither.
+void RenameReplacing(std::string_view fromDosName, std::string_view toDosName);
+
+// The names in a directory (not "." and ".."), in no particular order.
+std::vector<std::string> ListDirectory(std::string_view dosDirectory);
+
+// Makes the directory's entries (a rename, a new file) durable on the disk.
+void FlushDirectory(std::string_view dosDirectory);
+
+// Creates the file empty when it is missing, and sets its modification time
+// to now: the flag files that wake a mailer.
+void TouchFile(std::string_view dosName);
+
+DateTime Now();  // the host's local date and time, or the installed clock's
+
+// Milliseconds since 1970-01-01 UTC, and the local time's offset from UTC in
+// minutes (east positive), from the host's clock.
+std::int64_t UnixTimeMilliseconds();
+int UtcOffsetMinutes();
+void SleepMilliseconds(int milliseconds);
+
+// Replaces the clock that Now() reads (tests fix the time with it); nullptr
+// restores the host's clock.
+using Clock = DateTime (*)();
+void InstallClock(Clock clock);
+
+// Fault injection, for test builds only. A hook installed here is asked before
+// every file operation that can fail, with the operation's kind and the DOS
+// name; an answer other than kNone makes the operation fail as if the host had
+// refused it that way (each host fails with its own error code for it, so the
+// whole mapping onto run-time errors is exercised). FileExists, being a probe
+// that never fails, is not asked. The programs never install a hook; the fault
+// injector linked only into the test builds of the programs does.
+enum class FileOperation { kOpen, kCreate, kRead, kWrite, kFlush, kRename, kDelete };
+enum class Fault { kNone, kDiskFull, kDeviceError, kAccessDenied };
+using FaultHook = Fault (*)(FileOperation operation, std::string_view dosName);
+void InstallFaultHook(FaultHook hook);  // nullptr removes it
+
+bool StdoutIsTerminal();
+void WriteStderr(std::string_view text);
+
+}  // namespace wirepost::host
+
+#endif  // WIREPOST_HOST_HOST_H_

@@ -1,0 +1,76 @@
+#include "netmail/msgid_serial.h"
+
+#include <cstdio>
+#include <string>
+
+#include "host/host.h"
+
+namespace wirepost {
+namespace {
+
+constexpr std::size_t kSerialDigits = 8;
+constexpr std::int32_t kMostTicksToWait = kSerialTicksPerSecond;
+constexpr int kTickMilliseconds = 1000 / kSerialTicksPerSecond;
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// How far a is after b on the circle of serials.
+std::int32_t After(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b); }
+
+std::optional<std::uint32_t> ReadState() {
+  if (!host::FileExists(kMsgidStateFile)) return std::nullopt;
+  host::File state = host::File::Open(kMsgidStateFile, host::Access::kRead,
+                                      host::Sharing::kDenyNone, host::Disposition::kOpenExisting);
+  char buf[16];
+  std::size_t n = state.ReadAt(0, {reinterpret_cast<std::uint8_t*>(buf), sizeof buf});
+  return ParseMsgidState(std::string_view(buf, n));
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> ParseMsgidState(std::string_view text) {
+  if (text.ends_with("\r\n")) text.remove_suffix(2);
+  if (text.size() != kSerialDigits) return std::nullopt;
+  std::uint32_t value = 0;
+  for (char c : text) {
+    int v = HexValue(c);
+    if (v < 0) return std::nullopt;
+    value = value << 4 | static_cast<std::uint32_t>(v);
+  }
+  return value;
+}
+
+std::uint32_t SerialClock(std::int64_t unixMilliseconds) {
+  return static_cast<std::uint32_t>(unixMilliseconds * kSerialTicksPerSecond / 1000);
+}
+
+std::uint32_t TakeMsgidSerial() {
+  std::optional<std::uint32_t> last = ReadState();
+  // Without a kept serial, any serial of the current tick may have been given.
+  std::uint32_t floor = last ? *last : SerialClock(host::UnixTimeMilliseconds());
+  std::uint32_t serial;
+  for (;;) {
+    serial = SerialClock(host::UnixTimeMilliseconds());
+    if (After(serial, floor) > 0) break;
+    if (last && After(floor, serial) > kMostTicksToWait) {
+      serial = floor + 1;  // the clock was set back: count on
+      break;
+    }
+    host::SleepMilliseconds(kTickMilliseconds);
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X\r\n", serial);
+  host::File state = host::File::Open(kMsgidStateFile, host::Access::kWrite,
+                                      host::Sharing::kDenyNone, host::Disposition::kCreateTruncate);
+  state.Write(text);
+  state.Flush();
+  state.Close();
+  return serial;
+}
+
+}  // namespace wirepost
