@@ -40,7 +40,7 @@ while IFS= read -r m; do
   grep -qF -- "$m" "$flat" || fail "not in the documentation: $m"
 done <<< "$messages"
 # The reasons that follow "Bad line in WIREPOST.INI" on standard error.
-reasons=$(sed -n 's/.*BadLine(number, "\(.*\)", lines\[i\]);.*/\1/p' host/settings.cc | sed 's/\\"/"/g')
+reasons=$(sed -n 's/.*BadLine(number, "\(.*\)", \(lines\[i\]\|line\));.*/\1/p' host/settings.cc | sed 's/\\"/"/g')
 [ -n "$reasons" ] || fail "no WIREPOST.INI reasons found in host/settings.cc"
 while IFS= read -r r; do
   grep -qF -- "$r" "$flat" || fail "WIREPOST.INI reason not in WIREPOST.DOC: $r"
