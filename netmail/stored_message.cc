@@ -2,6 +2,7 @@
 
 #include "host/byte_order.h"
 #include "host/byte_writer.h"
+#include "netmail/kludges.h"
 
 namespace wirepost {
 namespace {
@@ -60,6 +61,25 @@ std::optional<StoredMessageHeader> ReadStoredMessageHeader(std::string_view byte
   h.attribute = WordField(bytes, kAttributeOffset);
   h.nextReply = WordField(bytes, kNextReplyOffset);
   return h;
+}
+
+MessageText SplitMessageText(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  MessageText split;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", at);
+    std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    if (!line.empty() && line[0] == kKludgeMark) {
+      split.kludges.emplace_back(line.substr(1));
+    } else {
+      split.lines.emplace_back(line);
+    }
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+    if (text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
+  }
+  return split;
 }
 
 }  // namespace wirepost
