@@ -161,6 +161,10 @@ std::vector<std::string> ListDirectory(std::string_view dosDirectory);
 // Makes the directory's entries (a rename, a new file) durable on the disk.
 void FlushDirectory(std::string_view dosDirectory);
 
+// Makes a host directory (as the command line gave it, not a DOS path) the
+// working directory.
+void ChangeDirectory(std::string_view hostDirectory);
+
 // Creates the directory unless it exists.
 void CreateDirectory(std::string_view dosDirectory);
 
@@ -196,6 +200,11 @@ enum class FileOperation { kOpen, kCreate, kRead, kWrite, kFlush, kRename, kDele
 enum class Fault { kNone, kDiskFull, kDeviceError, kAccessDenied };
 using FaultHook = Fault (*)(FileOperation operation, std::string_view dosName);
 void InstallFaultHook(FaultHook hook);  // nullptr removes it
+
+// A program that writes into pipes (a mail system's command that may end
+// before it has read everything) hears of a closed pipe as a failed write,
+// not as a signal that ends it.
+void IgnoreBrokenPipes();
 
 bool StdoutIsTerminal();
 void WriteStderr(std::string_view text);

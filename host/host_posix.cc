@@ -1,6 +1,7 @@
 // The host layer on POSIX.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -321,6 +322,11 @@ void FlushDirectory(std::string_view dosDirectory) {
   if (result != 0 && error != EINVAL) Fail(error, "cannot flush", std::string(dosDirectory), path);
 }
 
+void ChangeDirectory(std::string_view hostDirectory) {
+  std::string path(hostDirectory);
+  if (::chdir(path.c_str()) != 0) Fail(errno == ENOENT ? ENOTDIR : errno, "cannot change to", path);
+}
+
 void CreateDirectory(std::string_view dosDirectory) {
   std::string path = ResolveDosPath(dosDirectory);
   if (int fault = InjectedFault(FileOperation::kCreate, dosDirectory)) {
@@ -383,6 +389,8 @@ DateTime Now() {
   ::localtime_r(&t, &tm);
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
+
+void IgnoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 

@@ -452,6 +452,14 @@ void File::Lock() {
   }
 }
 
+void ChangeDirectory(std::string_view hostDirectory) {
+  std::string path(hostDirectory);
+  if (!::SetCurrentDirectoryW(WidePath(path, path).c_str())) {
+    DWORD error = ::GetLastError();
+    Fail(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error, "cannot change to", path);
+  }
+}
+
 void CreateDirectory(std::string_view dosDirectory) {
   std::string directory(dosDirectory);
   std::string path = ResolveDosPath(dosDirectory);
@@ -522,6 +530,9 @@ DateTime Now() {
   ::GetLocalTime(&t);
   return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
 }
+
+// Windows has no such signal: a write into a closed pipe fails.
+void IgnoreBrokenPipes() {}
 
 bool StdoutIsTerminal() {
   DWORD mode;

@@ -1,5 +1,7 @@
 #include "netmail/stored_message.h"
 
+#include <cstdio>
+
 #include "host/byte_order.h"
 #include "host/byte_writer.h"
 #include "netmail/kludges.h"
@@ -16,7 +18,17 @@ std::uint16_t WordField(std::string_view bytes, std::size_t offset) {
   return GetU16LE(reinterpret_cast<const std::uint8_t*>(bytes.data() + offset));
 }
 
+constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
 }  // namespace
+
+std::string FidoDateTime(const DateTime& when) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d %s %02d  %s", when.day % 100, kMonths[(when.month + 11) % 12],
+                when.year % 100, TimeText(when).c_str());
+  return text;
+}
 
 std::string BuildStoredMessageHeader(const StoredMessageHeader& h) {
   return ByteWriter()

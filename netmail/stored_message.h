@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/date_time.h"
+
 namespace wirepost {
 
 inline constexpr std::size_t kNetmailHeaderSize = 190;
@@ -80,6 +82,9 @@ struct StoredMessageHeader {
   std::uint16_t attribute = 0;
   std::uint16_t nextReply = 0;
 };
+
+// The dateTime field's text for a date and time: "DD Mon YY  HH:MM:SS".
+std::string FidoDateTime(const DateTime& when);
 
 // The 190 header bytes: each text cut to its field or padded with NULs.
 std::string BuildStoredMessageHeader(const StoredMessageHeader& header);
