@@ -133,8 +133,10 @@ TEST_F(DeliveryFilesTest, CrashMailTossesThePacketIntoTheNetmailArea) {
       {"a BBS on a point of another zone", {2, 234, 567, 8}, {1, 1, 31, 0}},
       {"a gateway on a point", {1, 234, 567, 0}, {1, 1, 31, 5}},
   };
+  int n = 0;
   for (const Case& c : cases) {
-    fs::path area = dir_.path() / c.what;
+    // CrashMail's configuration takes no blanks in a path.
+    fs::path area = dir_.path() / ("case" + std::to_string(++n));
     fs::create_directories(area);
     auto node = [](const FidoAddress& a) {
       return fixtures::NodeAddress{static_cast<std::uint16_t>(a.zone), static_cast<std::uint16_t>(a.net),
