@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/byte_order.h"
 #include "host/byte_writer.h"
 
 namespace wirepost {
@@ -16,7 +17,66 @@ std::string Terminated(std::string_view text, std::size_t length) {
   return field;
 }
 
+std::uint16_t WordAt(std::string_view bytes, std::size_t offset) {
+  return GetU16LE(reinterpret_cast<const std::uint8_t*>(bytes.data() + offset));
+}
+
+std::int16_t SignedAt(std::string_view bytes, std::size_t offset) {
+  return static_cast<std::int16_t>(WordAt(bytes, offset));
+}
+
+// A NUL-terminated field from at; nothing when it has no NUL.
+std::optional<std::string> TerminatedAt(std::string_view bytes, std::size_t& at) {
+  std::size_t end = bytes.find('\0', at);
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string field(bytes.substr(at, end - at));
+  at = end + 1;
+  return field;
+}
+
 }  // namespace
+
+std::optional<PacketContents> ReadPacket(std::string_view bytes) {
+  if (bytes.size() < kPacketHeaderSize || WordAt(bytes, kPacketTypeOffset) != kPacketType) return std::nullopt;
+  PacketContents p;
+  p.from = {SignedAt(bytes, kPacketOrigZoneOffset), SignedAt(bytes, kPacketOrigNetOffset),
+            SignedAt(bytes, kPacketOrigNodeOffset), SignedAt(bytes, kPacketOrigPointOffset)};
+  p.to = {SignedAt(bytes, kPacketDestZoneOffset), SignedAt(bytes, kPacketDestNetOffset),
+          SignedAt(bytes, kPacketDestNodeOffset), SignedAt(bytes, kPacketDestPointOffset)};
+  p.made = {WordAt(bytes, kPacketYearOffset), WordAt(bytes, kPacketMonthOffset) + 1, WordAt(bytes, kPacketDayOffset),
+            WordAt(bytes, kPacketHourOffset), WordAt(bytes, kPacketMinuteOffset), WordAt(bytes, kPacketSecondOffset)};
+  std::string_view password = bytes.substr(kPacketPasswordOffset, kPacketPasswordWidth);
+  p.password = std::string(password.substr(0, password.find('\0')));
+  std::size_t at = kPacketHeaderSize;
+  while (at + 2 <= bytes.size()) {
+    if (WordAt(bytes, at) != kPackedMessageType) {
+      p.complete = WordAt(bytes, at) == 0;
+      break;
+    }
+    if (at + kPackedMessageFixedSize > bytes.size()) break;
+    PackedMessage m;
+    m.from.node = SignedAt(bytes, at + kPackedOrigNodeOffset);
+    m.to.node = SignedAt(bytes, at + kPackedDestNodeOffset);
+    m.from.net = SignedAt(bytes, at + kPackedOrigNetOffset);
+    m.to.net = SignedAt(bytes, at + kPackedDestNetOffset);
+    m.attribute = WordAt(bytes, at + kPackedAttributeOffset);
+    m.cost = WordAt(bytes, at + kPackedCostOffset);
+    std::string_view dateTime = bytes.substr(at + kPackedDateTimeOffset, kPackedDateTimeWidth);
+    m.dateTime = std::string(dateTime.substr(0, dateTime.find('\0')));
+    at += kPackedMessageFixedSize;
+    std::optional<std::string> to = TerminatedAt(bytes, at);
+    std::optional<std::string> from = to ? TerminatedAt(bytes, at) : std::nullopt;
+    std::optional<std::string> subject = from ? TerminatedAt(bytes, at) : std::nullopt;
+    std::optional<std::string> text = subject ? TerminatedAt(bytes, at) : std::nullopt;
+    if (!text) break;
+    m.toUserName = *to;
+    m.fromUserName = *from;
+    m.subject = *subject;
+    m.text = *text;
+    p.messages.push_back(std::move(m));
+  }
+  return p;
+}
 
 std::string BuildPacketHeader(const FidoAddress& from, const FidoAddress& to, const DateTime& when,
                               std::string_view password, std::uint8_t revisionMajor,

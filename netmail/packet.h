@@ -30,7 +30,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "host/date_time.h"
 #include "netmail/fido_address.h"
@@ -111,6 +113,19 @@ struct PackedMessage {
 // The names and the subject are cut to their fields; a NUL in the text is a
 // caller's mistake (it would end the message early) and is dropped.
 std::string BuildPackedMessage(const PackedMessage& message);
+
+// A packet read back: the header's addresses, time and password, and its
+// messages. Nothing when the bytes are no type 2 packet; complete is false
+// when the messages end before the packet's end mark.
+struct PacketContents {
+  FidoAddress from{};
+  FidoAddress to{};
+  DateTime made{};
+  std::string password{};
+  std::vector<PackedMessage> messages{};
+  bool complete = false;
+};
+std::optional<PacketContents> ReadPacket(std::string_view bytes);
 
 }  // namespace wirepost
 

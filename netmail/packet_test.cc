@@ -61,5 +61,33 @@ TEST(PacketTest, APackedMessageByteByByte) {
                                 Nul(1) + "ab\r" + Nul(1));
 }
 
+TEST(PacketTest, APacketReadsBackAsItWasBuilt) {
+  PackedMessage m{.from = {1, 1, 31, 0}, .to = {2, 234, 567, 8}, .attribute = 1, .dateTime = "21 Dec 95  10:11:12",
+                  .toUserName = "Mike Waters", .fromUserName = "jdoe@example.com", .subject = "Re: Lunch",
+                  .text = "Hi\r"};
+  std::string packet = BuildPacketHeader({1, 1, 31, 0}, {2, 234, 567, 8}, {1995, 12, 21, 10, 11, 12}, "secret", 1, 1) +
+                       BuildPackedMessage(m) + BuildPackedMessage(m) + std::string(kPacketEnd);
+  std::optional<PacketContents> p = ReadPacket(packet);
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->complete);
+  EXPECT_EQ(p->from, (FidoAddress{1, 1, 31, 0}));
+  EXPECT_EQ(p->to, (FidoAddress{2, 234, 567, 8}));
+  EXPECT_EQ(p->made.year, 1995);
+  EXPECT_EQ(p->made.month, 12);
+  EXPECT_EQ(p->password, "secret");
+  ASSERT_EQ(p->messages.size(), 2u);
+  EXPECT_EQ(p->messages[1].toUserName, "Mike Waters");
+  EXPECT_EQ(p->messages[1].text, "Hi\r");
+  EXPECT_EQ(p->messages[1].from.net, 1);
+  EXPECT_EQ(p->messages[1].to.node, 567);
+  // Cut short: what was whole is read, and the packet says it is not.
+  std::optional<PacketContents> cut = ReadPacket(packet.substr(0, packet.size() - 10));
+  ASSERT_TRUE(cut);
+  EXPECT_FALSE(cut->complete);
+  EXPECT_EQ(cut->messages.size(), 1u);
+  EXPECT_FALSE(ReadPacket(packet.substr(0, 57)));
+  EXPECT_FALSE(ReadPacket(std::string(58, '\0')));  // packet type 0
+}
+
 }  // namespace
 }  // namespace wirepost
