@@ -2,6 +2,7 @@
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <algorithm>
 #include <array>
@@ -518,8 +519,8 @@ class Converter {
     *parser->sax = events;
     parser->userData = this;
     parser_ = parser.get();
-    // With no tree there is no document to free.
-    htmlCtxtReadMemory(parser_, html.data(), size, nullptr, "UTF-8", kParseOptions);
+    // No document is built; should libxml2 make one all the same, it goes.
+    xmlFreeDoc(htmlCtxtReadMemory(parser_, html.data(), size, nullptr, "UTF-8", kParseOptions));
     // The parser stops, keeping what it has read, where it gives up on the
     // document: too deep (below) or out of memory.
     cut = cut || parser_->disableSAX != 0;

@@ -32,6 +32,7 @@ TEST(HtmlTextTest, ParagraphsAndLineBreaks) {
       {"only blanks", " \n\t ", ""},
       {"empty paragraphs", "<p></p><p> </p><div><br></div>", ""},
       {"a bare text", "Hello", "Hello\n"},
+      {"names in upper case", "<P>One<BR>two</P><A HREF=\"u\">x</A>", "One\ntwo\n\nx <u>\n"},
       {"paragraphs", "<p>One</p><p>Two</p>", "One\n\nTwo\n"},
       {"unclosed paragraphs", "<p>One<p>Two", "One\n\nTwo\n"},
       {"whitespace collapsed", "<p>  a \r\n\t b  </p>\n\n<p>\n c</p>", "a b\n\nc\n"},
