@@ -14,9 +14,10 @@ cd "$(dirname "$0")/.."
 root=$PWD
 fuzz_seconds=${FUZZ_SECONDS:-30}
 
-# libFuzzer and the sanitizers' runtimes come with libclang-rt-dev.
+# libFuzzer and the sanitizers' runtimes come with libclang-rt-dev; the HTML
+# converter needs libxml2.
 source .ci/install_missing.sh
-install_missing -- strace clang libclang-rt-dev
+install_missing -- strace clang libclang-rt-dev libxml2-dev
 
 if [ ! -x build/gateway/wirepost ] || [ ! -x build/tools/make_sample_bbs ]; then
   cmake --preset default
@@ -104,8 +105,9 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYP
   -DWIREPOST_TESTS=OFF -DWIREPOST_FUZZ=ON \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined >/dev/null
-cmake --build build-fuzz --target gateway_config_fuzzer bulletin_config_fuzzer log_scan_fuzzer mail_tips_fuzzer outbound_fuzzer names_fuzzer
-for target in gateway_config bulletin_config log_scan mail_tips outbound names; do
+targets=(gateway_config bulletin_config log_scan mail_tips outbound names html_text)
+cmake --build build-fuzz --target "${targets[@]/%/_fuzzer}"
+for target in "${targets[@]}"; do
   corpus="$work/corpus-$target"
   mkdir -p "$corpus"
   # Absolute paths: the targets work in a directory of their own.

@@ -16,16 +16,17 @@ namespace wirepost {
 namespace {
 
 // Quiet, never on the network, and UTF-8 whatever a <meta> in the document
-// says. No XML_PARSE_HUGE: libxml2's limits (256 nested elements, ten million
-// bytes of one text run) keep its own work linear, since past them each end
-// tag that matches nothing searches the whole stack of open elements. Where
-// it gives up, the text says so.
+// says.
 constexpr int kParseOptions = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
                               HTML_PARSE_NOWARNING | HTML_PARSE_IGNORE_ENC;
 
 // Deeper quotes and lists show at this depth, so that a line's prefix stays
 // short however deep the markup goes and the text grows linearly with it.
 constexpr std::size_t kMaxShownNesting = 8;
+
+// Open elements, implied ones (html, body) included, at which the converter
+// gives up on the rest of the document.
+constexpr std::size_t kMaxDepth = 256;
 
 // How many line ends a block boundary asks for before the next text.
 constexpr int kLineEnd = 1;
@@ -188,11 +189,18 @@ std::string LinkTarget(std::string_view href) {
 // first character is known.
 class TextWriter {
  public:
-  // A text node of the document; inside pre, blanks and line ends count.
+  // The text of most mail is shorter than its HTML: room for that much saves
+  // the copies of a growing string, and costs no memory that is not written.
+  explicit TextWriter(std::size_t expected) { out_.reserve(expected); }
+
+  // Text of the document, in pieces as the parser hands it on; inside pre,
+  // blanks and line ends count.
   void Text(std::string_view text, bool preformatted) {
     while (!text.empty()) {
       Decoded d = DecodeUtf8(text);
       text.remove_prefix(d.length);
+      const bool afterCarriageReturn = afterCarriageReturn_;
+      afterCarriageReturn_ = false;
       switch (Sort(d.value)) {
         case Glyph::kText:
           BeginCharacter();
@@ -204,10 +212,11 @@ class TextWriter {
         case Glyph::kLineEnd:
           if (!preformatted) {
             Blank();
-          } else if (d.value == '\r' && !text.empty() && text.front() == '\n') {
-            // CR LF is one line end, taken at its LF.
+          } else if (d.value == '\n' && afterCarriageReturn) {
+            // CR LF is one line end, taken at its CR.
           } else {
             LineBreak();
+            afterCarriageReturn_ = d.value == '\r';
           }
           break;
         case Glyph::kNone:
@@ -353,6 +362,7 @@ class TextWriter {
   }
 
   std::string out_;
+  bool afterCarriageReturn_ = false;  // a CR in pre may be a CR LF cut in two
   bool lineOpen_ = false;  // the last line has text and no line end yet
   int pendingLineEnds_ = 0;
   std::size_t pendingBlanks_ = 0;
@@ -449,27 +459,30 @@ constexpr NamedElement kElements[] = {
 static_assert(std::is_sorted(std::begin(kElements), std::end(kElements),
                              [](const NamedElement& a, const NamedElement& b) { return a.name < b.name; }));
 
-std::string_view Name(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
-
-Element Classify(const xmlNode* node) {
-  if (node->type != XML_ELEMENT_NODE || node->name == nullptr) return Element::kOther;
-  std::string_view name = Name(node);
+Element Classify(std::string_view name) {
   const NamedElement* found =
       std::lower_bound(std::begin(kElements), std::end(kElements), name,
                        [](const NamedElement& e, std::string_view n) { return e.name < n; });
   return found != std::end(kElements) && found->name == name ? found->element : Element::kOther;
 }
 
-std::string Attribute(const xmlNode* node, const char* name) {
-  std::unique_ptr<xmlChar, decltype(xmlFree)> value(xmlGetProp(node, BAD_CAST name), xmlFree);
-  return value ? std::string(reinterpret_cast<const char*>(value.get())) : std::string();
+std::string_view Chars(const xmlChar* text) {
+  return text == nullptr ? std::string_view() : reinterpret_cast<const char*>(text);
+}
+
+// An attribute's value, empty when the element has none (or has it bare, as
+// in <ol reversed>). libxml2 gives attribute names in lower case.
+std::string_view Attribute(const xmlChar** attributes, std::string_view name) {
+  for (std::size_t i = 0; attributes != nullptr && attributes[i] != nullptr; i += 2) {
+    if (Chars(attributes[i]) == name) return Chars(attributes[i + 1]);
+  }
+  return {};
 }
 
 // An ol's start: an integer after optional blanks; otherwise 1.
-long long ListStart(const xmlNode* node) {
-  std::string text = Attribute(node, "start");
+long long ListStart(std::string_view text) {
   std::size_t i = text.find_first_not_of(" \t\r\n\f");
-  if (i == std::string::npos) return 1;
+  if (i == std::string_view::npos) return 1;
   bool negative = text[i] == '-';
   if (text[i] == '-' || text[i] == '+') ++i;
   if (i >= text.size() || text[i] < '0' || text[i] > '9') return 1;
@@ -480,30 +493,37 @@ long long ListStart(const xmlNode* node) {
   return negative ? -value : value;
 }
 
+// Takes the parser's events as they come: no tree is built, so memory grows
+// with the text and not with the number of elements (a tree of libxml2's
+// nodes costs some fifty times a document of short elements such as
+// "x<br>"). The parser closes every element it opened, implied and
+// unclosed ones included, so the events nest as a tree's walk would.
 class Converter {
  public:
-  // Visits the tree in document order without recursion: libxml2 bounds its
-  // depth, but nothing here relies on that.
-  std::string Run(xmlDoc* doc, bool cut) {
-    xmlNode* node = doc->children;
-    while (node != nullptr) {
-      if (Enter(node) && node->children != nullptr) {
-        node = node->children;
-        continue;
-      }
-      for (;;) {
-        Leave(node);
-        if (node->next != nullptr) {
-          node = node->next;
-          break;
-        }
-        node = node->parent;
-        if (node == nullptr || node == reinterpret_cast<xmlNode*>(doc)) {
-          node = nullptr;
-          break;
-        }
-      }
-    }
+  explicit Converter(std::size_t size) : writer_(size) {}
+
+  std::string Run(std::string_view html) {
+    // libxml2 takes an int size; the caller's size limit is far below it.
+    bool cut = html.size() > static_cast<std::size_t>(INT_MAX);
+    const int size = cut ? INT_MAX : static_cast<int>(html.size());
+    xmlInitParser();
+    std::unique_ptr<htmlParserCtxt, ParserFree> parser(htmlNewParserCtxt());
+    if (!parser) throw std::bad_alloc();
+    htmlSAXHandler events{};
+    events.startElement = OnStart;
+    events.endElement = OnEnd;
+    events.characters = OnText;
+    events.ignorableWhitespace = OnText;
+    events.cdataBlock = OnText;
+    events.initialized = 1;
+    *parser->sax = events;
+    parser->userData = this;
+    parser_ = parser.get();
+    // No document is built; should libxml2 make one all the same, it goes.
+    xmlFreeDoc(htmlCtxtReadMemory(parser_, html.data(), size, nullptr, "UTF-8", kParseOptions));
+    // The parser stops, keeping what it has read, where it gives up on the
+    // document: too deep (below) or out of memory.
+    cut = cut || parser_->disableSAX != 0;
     if (cut) {
       writer_.Break(kBlankLine);
       writer_.Piece(kHtmlCutNote);
@@ -517,62 +537,84 @@ class Converter {
     long long next;
   };
 
-  // Returns whether the node's children are to be visited.
-  bool Enter(const xmlNode* node) {
-    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-      EnterText(node);
-      return false;
+  static Converter& Self(void* self) { return *static_cast<Converter*>(self); }
+  static void OnStart(void* self, const xmlChar* name, const xmlChar** attributes) {
+    Self(self).Start(Classify(Chars(name)), attributes);
+  }
+  static void OnEnd(void* self, const xmlChar*) { Self(self).End(); }
+  static void OnText(void* self, const xmlChar* text, int length) {
+    if (text != nullptr && length > 0) {
+      Self(self).Text({reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)});
     }
-    if (node->type != XML_ELEMENT_NODE) return false;
-    switch (Classify(node)) {
+  }
+
+  void Start(Element element, const xmlChar** attributes) {
+    // libxml2's tree builder gives up at this depth, and so does this: for
+    // every end tag that matches nothing the parser searches its stack of
+    // open elements, which deeper would make its time quadratic.
+    if (open_.size() >= kMaxDepth) {
+      xmlStopParser(parser_);
+      return;
+    }
+    open_.push_back(element);
+    if (skipped_ > 0 || element == Element::kSkipped) {
+      ++skipped_;
+      return;
+    }
+    switch (element) {
       case Element::kOther:
-        return true;
       case Element::kSkipped:
-        return false;
+        break;
       case Element::kParagraph:
         writer_.Break(kBlankLine);
-        return true;
+        break;
       case Element::kLine:
         writer_.Break(kLineEnd);
-        return true;
+        break;
       case Element::kCell:
         writer_.Blank();
-        return true;
+        break;
       case Element::kBreak:
         writer_.LineBreak();
-        return false;
+        break;
       case Element::kUnorderedList:
       case Element::kOrderedList:
         writer_.Break(ListBreak());
-        lists_.push_back({Classify(node) == Element::kOrderedList, ListStart(node)});
-        return true;
+        lists_.push_back({element == Element::kOrderedList, ListStart(Attribute(attributes, "start"))});
+        break;
       case Element::kItem:
         writer_.Break(kLineEnd);
         writer_.BeginItem(NextMarker());
-        return true;
+        break;
       case Element::kQuote:
         writer_.Break(kBlankLine);
         writer_.BeginQuote();
-        return true;
+        break;
       case Element::kPreformatted:
         writer_.Break(kBlankLine);
         ++preformatted_;
-        return true;
+        break;
       case Element::kLink:
-        writer_.BeginLink(LinkTarget(Attribute(node, "href")));
-        return true;
+        writer_.BeginLink(LinkTarget(Attribute(attributes, "href")));
+        break;
       case Element::kImage:
-        if (std::string alt = CollapsedText(Attribute(node, "alt")); !alt.empty()) {
+        if (std::string alt = CollapsedText(Attribute(attributes, "alt")); !alt.empty()) {
           writer_.Piece("[" + alt + "]");
         }
-        return false;
+        break;
     }
-    return true;
   }
 
-  // Undoes what Enter did, for every element it was called for.
-  void Leave(const xmlNode* node) {
-    switch (Classify(node)) {
+  // Undoes what Start did for the innermost open element.
+  void End() {
+    if (open_.empty()) return;
+    const Element element = open_.back();
+    open_.pop_back();
+    if (skipped_ > 0) {
+      --skipped_;
+      return;
+    }
+    switch (element) {
       case Element::kParagraph:
         writer_.Break(kBlankLine);
         break;
@@ -608,11 +650,10 @@ class Converter {
     }
   }
 
-  void EnterText(const xmlNode* node) {
-    if (node->content == nullptr) return;
-    // A line end right after <pre> needs no care: it falls within the
-    // blank line that pre owes anyway.
-    writer_.Text(reinterpret_cast<const char*>(node->content), preformatted_ > 0);
+  // A line end right after <pre> needs no care: it falls within the blank
+  // line that pre owes anyway.
+  void Text(std::string_view text) {
+    if (skipped_ == 0) writer_.Text(text, preformatted_ > 0);
   }
 
   // A list inside a list item is part of that item, not a paragraph of its own.
@@ -623,36 +664,23 @@ class Converter {
     return std::to_string(lists_.back().next++) + ". ";
   }
 
+  struct ParserFree {
+    void operator()(htmlParserCtxt* parser) const { htmlFreeParserCtxt(parser); }
+  };
+
+  htmlParserCtxt* parser_ = nullptr;
   TextWriter writer_;
+  std::vector<Element> open_;  // what each open element is, innermost last
+  std::size_t skipped_ = 0;    // how many of them lie in a skipped one
   std::vector<List> lists_;
   int preformatted_ = 0;
-};
-
-struct DocFree {
-  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-struct ParserFree {
-  void operator()(htmlParserCtxt* parser) const { htmlFreeParserCtxt(parser); }
 };
 
 }  // namespace
 
 std::string HtmlToText(std::string_view html) {
   if (html.empty()) return {};
-  // libxml2 takes an int size; the caller's size limit is far below it.
-  bool cut = html.size() > static_cast<std::size_t>(INT_MAX);
-  const int size = cut ? INT_MAX : static_cast<int>(html.size());
-  xmlInitParser();
-  std::unique_ptr<htmlParserCtxt, ParserFree> parser(htmlNewParserCtxt());
-  if (!parser) throw std::bad_alloc();
-  std::unique_ptr<xmlDoc, DocFree> doc(
-      htmlCtxtReadMemory(parser.get(), html.data(), size, nullptr, "UTF-8", kParseOptions));
-  // The parser stops, keeping what it has read, only where it gives up on
-  // the document: too deep, a text run too long, or out of memory.
-  cut = cut || parser->disableSAX != 0;
-  parser.reset();
-  if (!doc) return cut ? std::string(kHtmlCutNote) + "\n" : std::string();
-  return Converter().Run(doc.get(), cut);
+  return Converter(html.size()).Run(html);
 }
 
 }  // namespace wirepost

@@ -1,7 +1,8 @@
 // HTML mail as plain text for callers who read it on an 80-column screen:
-// libxml2's HTML parser builds the tree, and a walk over it keeps what a
-// reader needs of the layout (paragraphs, line breaks, lists, quotes, table
-// rows, preformatted text) and where each link points.
+// libxml2's HTML parser reads the document, and its events (elements opened
+// and closed, text) keep what a reader needs of the layout (paragraphs, line
+// breaks, lists, quotes, table rows, preformatted text) and where each link
+// points.
 //
 //   p h1-h6 ul ol dl pre blockquote hr   a blank line before and after
 //   div li tr dt dd table and the like   a line of their own
@@ -23,9 +24,9 @@
 
 namespace wirepost {
 
-// The last line of a text whose document the parser gave up on before its
-// end (libxml2 stops at 256 nested elements and at a text run over its limit
-// of ten million bytes): the reader learns that something is missing.
+// The last line of a text whose document was given up on before its end
+// (at 256 nested elements, where libxml2's own tree builder stops too, or
+// when memory ran out): the reader learns that something is missing.
 inline constexpr std::string_view kHtmlCutNote = "[The rest of this message could not be read.]";
 
 // REQUIRES: html is UTF-8 (the caller has undone the transfer encoding and

@@ -32,6 +32,7 @@ TEST(HtmlTextTest, ParagraphsAndLineBreaks) {
       {"only blanks", " \n\t ", ""},
       {"empty paragraphs", "<p></p><p> </p><div><br></div>", ""},
       {"a bare text", "Hello", "Hello\n"},
+      {"names in upper case", "<P>One<BR>two</P><A HREF=\"u\">x</A>", "One\ntwo\n\nx <u>\n"},
       {"paragraphs", "<p>One</p><p>Two</p>", "One\n\nTwo\n"},
       {"unclosed paragraphs", "<p>One<p>Two", "One\n\nTwo\n"},
       {"whitespace collapsed", "<p>  a \r\n\t b  </p>\n\n<p>\n c</p>", "a b\n\nc\n"},
@@ -173,8 +174,8 @@ TEST(HtmlTextTest, TablesAndQuotes) {
 TEST(HtmlTextTest, HostileDocuments) {
   const std::string eightQuotes = Repeated("> ", 8);
   ExpectCases({
-      // libxml2 gives up at 256 open elements: what came before stays, and
-      // the reader is told that the rest is missing.
+      // The converter gives up at 256 open elements: what came before
+      // stays, and the reader is told that the rest is missing.
       {"100,000 nested divs", "<p>before</p>" + Repeated("<div>", 100000) + "deep" +
                                   Repeated("</div>", 100000) + "<p>after</p>",
        "before\n\n" + kCut},
@@ -189,27 +190,14 @@ TEST(HtmlTextTest, HostileDocuments) {
   });
 }
 
-TEST(HtmlTextTest, ATextRunBeyondTheParsersLimitEndsWithTheNote) {
-  const std::string words = Repeated("word\n ", 2 * 1024 * 1024);  // 12 MiB
-  std::string text = HtmlToText("<p>" + words + "</p><p>after</p>");
-  ASSERT_TRUE(text.ends_with("\n\n" + kCut));
-  std::string kept = text.substr(0, text.size() - kCut.size() - 2);
-  // What stays is the run's beginning as text, cut somewhere in it.
-  EXPECT_GT(kept.size(), std::size_t{8'000'000});
-  EXPECT_TRUE(Repeated("word ", 2 * 1024 * 1024).starts_with(kept));
-}
-
-TEST(HtmlTextTest, MegabytesOfTextWithinTheLimitArriveWhole) {
-  // Eight MiB of text in 4,096 paragraphs: every word arrives.
-  const std::string line = Repeated("x ", 1024);
-  std::string html;
-  std::string expected;
-  for (int i = 0; i < 4096; ++i) {
-    html += "<p>" + line + "</p>";
-    expected += line.substr(0, line.size() - 1) + "\n";
-    if (i + 1 < 4096) expected += "\n";
-  }
-  EXPECT_EQ(HtmlToText(html), expected);
+TEST(HtmlTextTest, LongTextsArriveWhole) {
+  // The parser hands text on in pieces of about a thousand bytes.
+  const std::string words = Repeated("word\n ", 2 * 1024 * 1024);  // 12 MiB in one run
+  EXPECT_EQ(HtmlToText("<p>" + words + "</p><p>after</p>"),
+            Repeated("word ", 2 * 1024 * 1024 - 1) + "word\n\nafter\n");
+  // A CR LF cut between two pieces is still one line end.
+  EXPECT_EQ(HtmlToText("<pre>x" + Repeated("ab\r\n", 2000) + "</pre>"),
+            "x" + Repeated("ab\n", 2000));
 }
 
 }  // namespace
