@@ -184,7 +184,9 @@ std::string MasterCf(int smtpPort, const PostfixOptions& options) {
   }
   if (!smtpdSeen) throw std::runtime_error(std::string(kPackageMasterCf) + " has no smtp inet service to replace");
   if (!options.pipeDomain.empty()) {
-    out += std::string(kPipeService) + " unix - n n - - pipe\n  flags=Rq user=" + std::string(kPipeUser) + " argv=";
+    out += std::string(kPipeService) + " unix - n n - - pipe\n  flags=Rq user=" + std::string(kPipeUser);
+    if (!options.pipeDirectory.empty()) out += " directory=" + options.pipeDirectory.string();
+    out += " argv=";
     for (std::size_t i = 0; i < options.pipeArgv.size(); ++i) {
       const std::string& arg = options.pipeArgv[i];
       // pipe(8) reads an argument with blanks in braces.
@@ -227,13 +229,16 @@ std::string MainCf(const fs::path& dir, int sinkPort, const PostfixOptions& opti
           "relay_domains = " + options.pipeDomain + "\n" +
           service + "_destination_recipient_limit = 1\n";
   }
+  for (const std::string& line : options.mainCf) cf += line + "\n";
   return cf;
 }
 
+// The configuration files would read blanks, '$', ',' and braces in a path
+// as syntax.
 void RequireUsableDirectory(const fs::path& dir) {
   if (!dir.is_absolute()) throw std::invalid_argument("PrivatePostfix: not an absolute path: " + dir.string());
   if (dir.string().find_first_of(" \t\n$,{}") != std::string::npos) {
-    throw std::invalid_argument("PrivatePostfix: main.cf cannot hold this path: " + dir.string());
+    throw std::invalid_argument("PrivatePostfix: Postfix's configuration cannot hold this path: " + dir.string());
   }
 }
 
@@ -278,6 +283,14 @@ void PrivatePostfix::Start(const fs::path& dir, const PostfixOptions& options) {
     if (!problem.empty()) {
       throw std::runtime_error(std::string(kPipeUser) + " cannot run " + options.pipeArgv.front() + ": " + problem +
                                " (CopyForPipeUser puts a copy where it can)");
+    }
+    if (!options.pipeDirectory.empty()) {
+      RequireUsableDirectory(options.pipeDirectory);
+      problem = PipeUserAccessProblem(options.pipeDirectory, X_OK);
+      if (!problem.empty()) {
+        throw std::runtime_error(std::string(kPipeUser) + " cannot enter " + options.pipeDirectory.string() + ": " +
+                                 problem);
+      }
     }
   }
 

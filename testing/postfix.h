@@ -42,6 +42,12 @@ struct PostfixOptions {
   // standard input; pipe(8) expands ${recipient} and ${sender} in it. The
   // program must be one that kPipeUser may run (CopyForPipeUser).
   std::vector<std::string> pipeArgv{};
+  // The directory the command runs in (pipe(8)'s directory=), which
+  // kPipeUser must be able to enter; empty: Postfix's queue directory.
+  std::filesystem::path pipeDirectory{};
+  // More main.cf lines, after the harness's own: a parameter set again here
+  // wins ("message_size_limit = 20000000").
+  std::vector<std::string> mainCf{};
   // More smtp-sink options, for a sink that refuses: {"-r", "RCPT"} answers
   // every recipient with a temporary error, {"-f", "RCPT"} with a permanent
   // one (smtp-sink(1)).

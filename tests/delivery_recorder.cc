@@ -1,11 +1,13 @@
 // A delivery program for the mail system test's pipe service, in place of
 // the gateway: `delivery_recorder DIR ARG...` writes one file into DIR per
-// delivery (each ARG on a line of its own, an empty line, then the message
-// from standard input) and exits with the status that DIR/exit-status holds
-// (0 when there is none), so that the test decides what the mail system
-// hears without restarting it.
+// delivery (its working directory on the first line, each ARG on a line of
+// its own, an empty line, then the message from standard input) and exits
+// with the status that DIR/exit-status holds (0 when there is none), so that
+// the test decides what the mail system hears without restarting it.
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -14,7 +16,7 @@
 int main(int argc, char** argv) {
   if (argc < 2) return 64;
   const std::string dir = argv[1];
-  std::string record;
+  std::string record = std::filesystem::current_path().string() + "\n";
   for (int i = 2; i < argc; ++i) record += std::string(argv[i]) + "\n";
   record += "\n";
   record.append(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());

@@ -85,7 +85,7 @@ TEST(MailSystemTest, SendmailRelaysToTheSinkWithTheEnvelopeAndStopLeavesNothingL
 }
 
 struct Delivery {
-  std::vector<std::string> args;
+  std::vector<std::string> args;  // the working directory first
   std::string message;
 };
 
@@ -117,7 +117,8 @@ TEST(MailSystemTest, MailOverSmtpForThePipeDomainReachesTheProgramWhoseStatusDec
   testing::PrivatePostfix postfix;
   postfix.Start(dir.path() / "postfix",
                 {.pipeDomain = "bbs.test",
-                 .pipeArgv = {recorder.string(), deliveries.string(), "${recipient}", "${sender}"}});
+                 .pipeArgv = {recorder.string(), deliveries.string(), "${recipient}", "${sender}"},
+                 .pipeDirectory = deliveries});
 
   fixtures::WriteBytes(dir.path() / "reply",
                        "From: Replier <replier@example.test>\n"
@@ -142,7 +143,7 @@ TEST(MailSystemTest, MailOverSmtpForThePipeDomainReachesTheProgramWhoseStatusDec
   std::vector<Delivery> made = Deliveries(deliveries);
   ASSERT_EQ(made.size(), 2u);
   for (const Delivery& delivery : made) {
-    EXPECT_EQ(delivery.args, (Strings{"Mike.Waters@bbs.test", "replier@example.test"}));
+    EXPECT_EQ(delivery.args, (Strings{deliveries.string(), "Mike.Waters@bbs.test", "replier@example.test"}));
     EXPECT_TRUE(Holds(delivery.message, "Return-Path: <replier@example.test>\n"));
     EXPECT_TRUE(Holds(delivery.message, "Subject: Re: Harness\n"));
     EXPECT_TRUE(Holds(delivery.message, "\n\nGot it.\n"));
@@ -154,23 +155,27 @@ TEST(MailSystemTest, SmtpSendTellsAcceptedFromRefusedForNowFromRefused) {
   WIREPOST_REQUIRE_POSTFIX();
   WIREPOST_REQUIRE_MAILCHECK();
   struct Case {
-    std::vector<std::string> sinkOptions;
+    const char* what;
+    testing::PostfixOptions options;
+    bool toSink;  // else to Postfix, which relays to the sink
     int status;
     const char* answer;
   };
   const Case cases[] = {
-      {{}, 0, "250 "},
-      {{"-r", "RCPT"}, 75, "450 "},
-      {{"-f", "RCPT"}, 1, "500 "},
+      {"accepted", {}, true, 0, "250 "},
+      {"recipient refused for now", {.sinkOptions = {"-r", "RCPT"}}, true, 75, "450 "},
+      {"recipient refused", {.sinkOptions = {"-f", "RCPT"}}, true, 1, "500 "},
+      {"too large for Postfix", {.mainCf = {"message_size_limit = 100"}}, false, 1, "552 "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.status);
+    SCOPED_TRACE(c.what);
     testing::TempDir dir;
     testing::PrivatePostfix postfix;
-    postfix.Start(dir.path() / "postfix", {.sinkOptions = c.sinkOptions});
+    postfix.Start(dir.path() / "postfix", c.options);
     fixtures::WriteBytes(dir.path() / "message", kPlainMessage);
     testing::CommandResult sent =
-        testing::MailcheckSmtpSend(postfix.SinkPort(), "a@example.test", "b@example.test", dir.path() / "message");
+        testing::MailcheckSmtpSend(c.toSink ? postfix.SinkPort() : postfix.SmtpPort(), "a@example.test",
+                                   "b@example.test", dir.path() / "message");
     EXPECT_EQ(sent.status, c.status) << sent.stderrText;
     EXPECT_TRUE(Holds(sent.stderrText, c.answer));
   }
