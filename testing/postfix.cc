@@ -305,9 +305,9 @@ void PrivatePostfix::Start(const fs::path& dir, const PostfixOptions& options) {
   Chown(dir / "sink", mailOwner);
   fixtures::WriteBytes(dir / "etc" / "main.cf", MainCf(dir, sinkPort_, options));
   fixtures::WriteBytes(dir / "etc" / "master.cf", MasterCf(smtpPort_, options));
-  // Postfix waits, in steps of a third of a second, until a configuration
-  // file it reads is older than a second, lest it read one half written.
-  // These are whole.
+  // Postfix holds off reading a configuration file changed in the last
+  // moments, lest it read one half written (here about two seconds, polled
+  // every 0.3 s). These are whole, so they are dated back.
   for (const char* cf : {"main.cf", "master.cf"}) {
     fs::last_write_time(dir / "etc" / cf, fs::file_time_type::clock::now() - kSettledConfiguration);
   }
