@@ -33,14 +33,14 @@ echo "== every message and run-time error number of the programs is documented"
 flat="$work/docs.txt"
 tr -s ' \r\n' '   ' < docs/WIREPOST.DOC > "$flat"
 tr -s ' \r\n' '   ' < docs/WIRESTAT.DOC >> "$flat"
-messages=$(grep -rhoE '"[^"]*(is missing!|Illegal Address - Line [0-9] of WIREPOST.CFG|Bad line in WIREPOST.INI)"' \
-             host console netmail gateway bulletins --include='*.h' --include='*.cc' --exclude='*_test.cc' | sort -u)
+messages=$(grep -rhoE '"[^"]*(is missing!|Illegal Address - Line [0-9] of WIREPOST.CFG|Bad line in WIREPOST.INI|in \[Internet\] of WIREPOST.INI)"' \
+             host console netmail gateway bulletins internet --include='*.h' --include='*.cc' --exclude='*_test.cc' | sort -u)
 [ -n "$messages" ] || fail "no error messages found in the sources"
 while IFS= read -r m; do
   grep -qF -- "$m" "$flat" || fail "not in the documentation: $m"
 done <<< "$messages"
 # The reasons that follow "Bad line in WIREPOST.INI" on standard error.
-reasons=$(sed -n 's/.*BadLine(number, "\(.*\)", lines\[i\]);.*/\1/p' host/settings.cc | sed 's/\\"/"/g')
+reasons=$(sed -n 's/.*BadLine(number, "\(.*\)", \(lines\[i\]\|line\));.*/\1/p' host/settings.cc | sed 's/\\"/"/g')
 [ -n "$reasons" ] || fail "no WIREPOST.INI reasons found in host/settings.cc"
 while IFS= read -r r; do
   grep -qF -- "$r" "$flat" || fail "WIREPOST.INI reason not in WIREPOST.DOC: $r"
@@ -50,7 +50,7 @@ for n in $(sed -n 's/^inline constexpr int k[A-Za-z]* = \([0-9]*\);.*/\1/p' host
 done
 
 echo "== manual pages: the usual sections, no groff or man warnings"
-for page in docs/wirepost.1 docs/wirestat.1 docs/wireinfo.1; do
+for page in docs/wirepost.1 docs/wirestat.1 docs/wireinfo.1 docs/wiregate.1; do
   for section in NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" "SEE ALSO"; do
     grep -qE "^\.SH \"?$section\"?$" "$page" || fail "$page has no $section section"
   done
@@ -79,7 +79,7 @@ cmake --build "$build" > "$work/build.log" || { cat "$work/build.log"; fail "the
 
 echo "== --help and --version answer, exit 0 and touch no file"
 version=$(sed -n 's/^project(wirepost VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-for program in "$build/gateway/wirepost" "$build/bulletins/wirestat" "$build/tools/wireinfo"; do
+for program in "$build/gateway/wirepost" "$build/bulletins/wirestat" "$build/tools/wireinfo" "$build/internet/wiregate"; do
   name=$(basename "$program")
   empty="$work/empty-$name"
   mkdir "$empty"
@@ -87,14 +87,17 @@ for program in "$build/gateway/wirepost" "$build/bulletins/wirestat" "$build/too
   [ "$out" = "$name $version" ] || fail "$name --version said: $out"
   out=$(cd "$empty" && "$program" --help) || fail "$name --help failed"
   grep -q "^Usage: $name" <<< "$out" || fail "$name --help has no usage line"
-  [ "$name" = wireinfo ] || grep -q "${name^^}.DOC" <<< "$out" || fail "$name --help does not name its documentation"
+  doc=${name^^}.DOC
+  [ "$name" = wiregate ] && doc=WIREPOST.DOC
+  [ "$name" = wireinfo ] || grep -q "$doc" <<< "$out" || fail "$name --help does not name its documentation"
   [ -z "$(ls -A "$empty")" ] || fail "$name --help or --version wrote: $(ls -A "$empty")"
 done
 
 echo "== cmake --install puts the files in the usual places"
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr > /dev/null
-for f in usr/bin/wirepost usr/bin/wirestat usr/bin/wireinfo \
+for f in usr/bin/wirepost usr/bin/wirestat usr/bin/wireinfo usr/bin/wiregate \
          usr/share/man/man1/wirepost.1.gz usr/share/man/man1/wirestat.1.gz usr/share/man/man1/wireinfo.1.gz \
+         usr/share/man/man1/wiregate.1.gz \
          usr/share/doc/wirepost/WIREPOST.DOC usr/share/doc/wirepost/WIRESTAT.DOC \
          usr/share/doc/wirepost/copyright usr/share/doc/wirepost/changelog.gz \
          usr/share/doc/wirepost/examples/wirepost.service usr/share/doc/wirepost/examples/wirepost.timer \
@@ -113,7 +116,7 @@ if [ "$(id -u)" = 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get install -y -q "$deb" > /dev/null
   trap 'apt-get remove -y -q wirepost > /dev/null; rm -rf "$work"' EXIT
-  for page in wirepost wirestat wireinfo; do
+  for page in wirepost wirestat wireinfo wiregate; do
     man -w "$page" > /dev/null || fail "man $page: no page"
     MANWIDTH=80 man "$page" 2>/dev/null | grep -q "^NAME" || fail "man $page does not read"
   done
@@ -130,6 +133,8 @@ if [ "$(id -u)" = 0 ]; then
   wireinfo conference | grep -q "5 to export, 2 to fix up" || fail "wireinfo conference on the sample BBS"
   wirepost < /dev/null > /dev/null && wirestat < /dev/null > /dev/null || fail "the installed programs on the sample BBS"
   wireinfo log | grep -q "5 sent, 2 received" || fail "wireinfo log after the run"
+  wiregate receive --recipient Mike.Waters@bbs.example.org < "$bbs/reply.eml" || fail "wiregate receive on the sample BBS"
+  wireinfo netmail "$bbs"/c/FD/INBOUND/*.PKT | grep -q "^To: *Mike Waters" || fail "wireinfo netmail on wiregate's packet"
   wireinfo png 'C:\SF\BULLETIN\INETMAIL.CLR' "$work/inetmail.png" || fail "wireinfo png"
   cd "$top"
 else

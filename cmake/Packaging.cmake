@@ -1,12 +1,13 @@
 # Installation in the usual places and the Debian package.
 #
-#   bin/                         wirepost, wirestat, wireinfo
+#   bin/                         wirepost, wirestat, wireinfo, wiregate
 #   share/doc/wirepost/          WIREPOST.DOC, WIRESTAT.DOC (CR LF, for DOS
 #                                too), README.md, copyright, changelog.gz
 #   share/doc/wirepost/examples/ the sample BBS (its configuration set is
 #                                described in WIREPOST.DOC), a cron line, a
 #                                systemd service and timer
-#   share/man/man1/              wirepost.1.gz, wirestat.1.gz, wireinfo.1.gz
+#   share/man/man1/              wirepost.1.gz, wirestat.1.gz, wireinfo.1.gz,
+#                                wiregate.1.gz
 #
 # For a package that passes lintian, configure with Debian's hardening flags
 # and no flags of the build type's own (-DCMAKE_BUILD_TYPE=None):
@@ -22,16 +23,20 @@ set(WIREPOST_DOCS ${PROJECT_SOURCE_DIR}/docs)
 set(WIREPOST_PACKAGE_DIR ${PROJECT_BINARY_DIR}/package)
 
 install(TARGETS wirepost wirestat RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET wireinfo)
-  install(TARGETS wireinfo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+foreach(program wireinfo wiregate)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
 
 # Debian wants manual pages and the changelog compressed, without a time
 # stamp in the gzip header so that two builds give the same package.
 set(WIREPOST_MAN_PAGES wirepost wirestat)
-if(TARGET wireinfo)
-  list(APPEND WIREPOST_MAN_PAGES wireinfo)
-endif()
+foreach(program wireinfo wiregate)
+  if(TARGET ${program})
+    list(APPEND WIREPOST_MAN_PAGES ${program})
+  endif()
+endforeach()
 set(compressed)
 foreach(page IN LISTS WIREPOST_MAN_PAGES)
   set(out ${WIREPOST_PACKAGE_DIR}/${page}.1.gz)
@@ -86,8 +91,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Internet e-mail gateway and bulletins for
 # below it; an empty line becomes the paragraph mark " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Wirepost connects a Spitfire BBS, often running in DOSBox or dosemu2, to
-Internet e-mail through FidoNet. Two unattended programs run as steps of
-the BBS's event batch or from cron:
+Internet e-mail through FidoNet. Unattended programs run as steps of the
+BBS's event batch or from cron:
 
  * wirepost, the gateway: callers' messages to Internet addresses become
    FidoNet netmail for a UUCP gateway node, and mail from the Internet
@@ -95,9 +100,13 @@ the BBS's event batch or from cron:
  * wirestat, the bulletin generator: activity and tips bulletins in
    plain, ANSI and RIPscrip form.
 
+wiregate is the BBS's own gateway node: it hands that netmail to the
+host's mail system (Postfix, Exim, msmtp) as MIME mail, and turns
+Internet mail into netmail packets for the BBS's tosser.
+
 wireinfo shows, without writing anything, what the next gateway run will
-do, decodes netmail, summarises the log, checks a configuration and
-previews the bulletins.")
+do, decodes netmail and packets, summarises the logs, checks a
+configuration and previews the bulletins.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -23,7 +23,8 @@ void AppendErrorsLog(const std::string& line) {
   log.Close();
 }
 
-int ShowErrorScreen(Console& console, std::string_view programName, const FatalError& error) {
+int ShowErrorScreen(Console& console, std::string_view programName, const FatalError& error,
+                    ErrorStatus statusFor) {
   std::string field = ErrorStatusField(error);
   // A program without a panel (a tool) gets no window drawn over its output.
   if (console.panel().IsOpen()) {
@@ -45,7 +46,7 @@ int ShowErrorScreen(Console& console, std::string_view programName, const FatalE
   // After NormalExit, so that on a terminal the words land below the panel
   // (from row 24) instead of across the window. The log line itself only
   // where no window showed it.
-  int status = NormalExit(console, ExitStatusFor(error), !error.detail().empty() || !logged);
+  int status = NormalExit(console, statusFor(error), !error.detail().empty() || !logged);
   if (!windowShown) host::WriteStderr(Cp437ToUtf8(line) + "\n");
   if (!error.detail().empty()) host::WriteStderr(Cp437ToUtf8(error.detail()) + "\n");
   if (!logged) host::WriteStderr("cannot write ERRORS.LOG: " + logFailure + "\n");
@@ -104,10 +105,19 @@ int InstallErrorTrap(std::string_view programName, const std::function<void()>& 
 
 int InstallErrorTrap(std::string_view programName, Console& console,
                      const std::function<void()>& run) {
+  return InstallErrorTrap(programName, console, [&] {
+    run();
+    return kExitSuccess;
+  }, ExitStatusFor);
+}
+
+int InstallErrorTrap(std::string_view programName, Console& console, const std::function<int()>& run,
+                     ErrorStatus statusFor) {
   ScopedActiveConsole active(console);
+  int status = kExitSuccess;
   try {
     try {
-      run();
+      status = run();
     } catch (const std::bad_alloc&) {
       RunTimeErrorExit(err::kOutOfMemory, "out of memory");
     } catch (const FatalError&) {
@@ -118,9 +128,9 @@ int InstallErrorTrap(std::string_view programName, Console& console,
       RunTimeErrorExit(err::kIllegalFunctionCall, e.what());
     }
   } catch (const FatalError& error) {
-    return ShowErrorScreen(console, programName, error);
+    return ShowErrorScreen(console, programName, error, statusFor);
   }
-  return NormalExit(console, kExitSuccess);
+  return NormalExit(console, status);
 }
 
 int NormalExit(Console& console, int status, bool textFollows) {

@@ -60,6 +60,13 @@ int InstallErrorTrap(std::string_view programName, const std::function<void()>& 
 int InstallErrorTrap(std::string_view programName, Console& console,
                      const std::function<void()>& run);
 
+// For a program whose exit statuses another program reads (the Internet
+// gateway's, read by a mail system): run gives the status of a run that
+// ended without an error, and statusFor the one for an error.
+using ErrorStatus = int (*)(const FatalError& error);
+int InstallErrorTrap(std::string_view programName, Console& console, const std::function<int()>& run,
+                     ErrorStatus statusFor);
+
 // The end of every run: the cursor to row 24, column 1, white on black, the
 // panel left on the screen; gives the status with which the program ends.
 // textFollows: standard error will write there next, so the terminal is

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_files.h"
-#include "gateway/namecas2.h"
+#include "netmail/namecas2.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace wirepost;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gateway/crc32.h"
-#include "gateway/namecas2.h"
+#include "netmail/namecas2.h"
 #include "host/host.h"
 #include "host/text.h"
 

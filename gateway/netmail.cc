@@ -87,11 +87,9 @@ std::string NetmailDateTime(std::string_view bbsDateTime, const DateTime& now) {
     std::snprintf(buf, sizeof buf, "%02d %s %.2s  %.8s", SmallNumber(bbsDateTime.substr(3, 2)) % 100,
                   kMonths[month - 1], bbsDateTime.substr(6, 2).data(),
                   bbsDateTime.substr(bbsDateTime.size() - kTimeLength).data());
-  } else {
-    std::snprintf(buf, sizeof buf, "%02d %s %02d  %s", now.day % 100, kMonths[(now.month + 11) % 12],
-                  now.year % 100, TimeText(now).c_str());
+    return std::string(buf, kDateTimeWidth - 1) + '\0';
   }
-  return std::string(buf, kDateTimeWidth - 1) + '\0';
+  return FidoDateTime(now) + '\0';
 }
 
 std::string RecipientName(std::string_view address, bool actup) {

@@ -15,6 +15,8 @@ DriveMap& Installed() {
   return map;
 }
 
+constexpr std::string_view kHostPathPrefix = "\\\\?\\";
+
 [[noreturn]] void UnmappedDrive(char drive, std::string_view dosPath) {
   RunTimeErrorExit(err::kPathNotFound,
                    std::string("drive ") + drive + ": is not mapped (path " +
@@ -55,10 +57,15 @@ bool DriveMap::Empty() const {
   return std::none_of(roots.begin(), roots.end(), [](const auto& r) { return r.has_value(); });
 }
 
+std::string HostPathName(std::string_view hostPath) { return std::string(kHostPathPrefix) + std::string(hostPath); }
+
+bool IsHostPathName(std::string_view name) { return name.starts_with(kHostPathPrefix); }
+
 void InstallDriveMap(DriveMap map) { Installed() = std::move(map); }
 const DriveMap& InstalledDriveMap() { return Installed(); }
 
 std::string ResolveDosPath(std::string_view dosPath, bool matchLast) {
+  if (IsHostPathName(dosPath)) return std::string(dosPath.substr(kHostPathPrefix.size()));
   std::string path(dosPath);
   std::replace(path.begin(), path.end(), '\\', '/');
 

@@ -11,7 +11,9 @@
 //   - a path that begins with "\" is on the current drive: drive C when drives
 //     are mapped (the drive DOSBox and dosemu start on), the host's root
 //     directory (of the current drive, on Windows) when none are;
-//   - any other path is relative to the working directory.
+//   - any other path is relative to the working directory;
+//   - a name made by HostPathName (it begins with "\\?\") is a host path that
+//     the mail system or the sysop's shell gave: it is used as it stands.
 // Names are matched case-insensitively, one component at a time, when the
 // exact name does not exist (as DOSBox does): of several matches the one in
 // exact case wins, else the first in byte order.
@@ -30,6 +32,12 @@ struct DriveMap {
   std::array<std::optional<std::string>, 26> roots;
   bool Empty() const;
 };
+
+// A host path (a Maildir, a directory from the command line) as a name that
+// every operation of the host layer takes unchanged: no drive, no case
+// matching, no cut to the DOS length.
+std::string HostPathName(std::string_view hostPath);
+bool IsHostPathName(std::string_view name);
 
 // Installed once at start-up, before any file is opened.
 void InstallDriveMap(DriveMap map);

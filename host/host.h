@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,6 +85,12 @@ class File {
 
   void Flush();  // to the disk, not just to the host's cache
   void Close();  // reports a failure of the close itself
+
+  // Waits until this process holds the file's exclusive lock. The lock is
+  // advisory: it keeps out only those who lock the same file too, and lets
+  // them all read and write. It ends when the file is closed, or with the
+  // process however it ends, so a run that dies never leaves it held.
+  void Lock();
 
  private:
   friend void TouchFile(std::string_view dosName);
@@ -154,6 +161,17 @@ std::vector<std::string> ListDirectory(std::string_view dosDirectory);
 // Makes the directory's entries (a rename, a new file) durable on the disk.
 void FlushDirectory(std::string_view dosDirectory);
 
+// Makes a host directory (as the command line gave it, not a DOS path) the
+// working directory.
+void ChangeDirectory(std::string_view hostDirectory);
+
+// Creates the directory unless it exists.
+void CreateDirectory(std::string_view dosDirectory);
+
+// All of standard input, or nothing once it has given more than limit bytes
+// (the rest is left unread).
+std::optional<std::string> ReadStandardInput(std::size_t limit);
+
 // Creates the file empty when it is missing, and sets its modification time
 // to now: the flag files that wake a mailer.
 void TouchFile(std::string_view dosName);
@@ -182,6 +200,11 @@ enum class FileOperation { kOpen, kCreate, kRead, kWrite, kFlush, kRename, kDele
 enum class Fault { kNone, kDiskFull, kDeviceError, kAccessDenied };
 using FaultHook = Fault (*)(FileOperation operation, std::string_view dosName);
 void InstallFaultHook(FaultHook hook);  // nullptr removes it
+
+// A program that writes into pipes (a mail system's command that may end
+// before it has read everything) hears of a closed pipe as a failed write,
+// not as a signal that ends it.
+void IgnoreBrokenPipes();
 
 bool StdoutIsTerminal();
 void WriteStderr(std::string_view text);

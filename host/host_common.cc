@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "host/dos_path.h"
 #include "host/fatal_error.h"
 #include "host/host.h"
 #include "host/host_native.h"
@@ -121,7 +122,7 @@ std::string_view LineReader::ReadLineView() {
 }
 
 std::string DosNameBuffer(std::string_view name) {
-  std::string cut(name.substr(0, kDosNameLimit));
+  std::string cut(IsHostPathName(name) ? name : name.substr(0, kDosNameLimit));
   return cut.substr(0, cut.find('\0'));
 }
 

@@ -1,7 +1,9 @@
 // The host layer on POSIX.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +182,12 @@ void File::Close() {
   if (::close(fd) != 0 && errno != EINTR) Fail(errno, "cannot close", name_);
 }
 
+void File::Lock() {
+  while (::flock(static_cast<int>(handle_), LOCK_EX) != 0) {
+    if (errno != EINTR) Fail(errno, "cannot lock", name_);
+  }
+}
+
 const char kHostSeparator = '/';
 
 const int kWriteRefused = EACCES;
@@ -314,6 +322,41 @@ void FlushDirectory(std::string_view dosDirectory) {
   if (result != 0 && error != EINVAL) Fail(error, "cannot flush", std::string(dosDirectory), path);
 }
 
+void ChangeDirectory(std::string_view hostDirectory) {
+  std::string path(hostDirectory);
+  if (::chdir(path.c_str()) != 0) Fail(errno == ENOENT ? ENOTDIR : errno, "cannot change to", path);
+}
+
+void CreateDirectory(std::string_view dosDirectory) {
+  std::string path = ResolveDosPath(dosDirectory);
+  if (int fault = InjectedFault(FileOperation::kCreate, dosDirectory)) {
+    Fail(fault, "cannot create the directory", std::string(dosDirectory), path);
+  }
+  if (::mkdir(path.c_str(), 0777) == 0) return;
+  int error = errno;
+  struct stat st;
+  if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  Fail(error, "cannot create the directory", std::string(dosDirectory), path);
+}
+
+std::optional<std::string> ReadStandardInput(std::size_t limit) {
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::string input;
+  for (;;) {
+    std::size_t at = input.size();
+    input.resize(at + kChunk);
+    ssize_t n = ::read(STDIN_FILENO, input.data() + at, kChunk);
+    if (n < 0 && errno == EINTR) {
+      input.resize(at);
+      continue;
+    }
+    if (n < 0) Fail(errno, "cannot read", "standard input");
+    input.resize(at + static_cast<std::size_t>(n));
+    if (input.size() > limit) return std::nullopt;
+    if (n == 0) return input;
+  }
+}
+
 void TouchFile(std::string_view dosName) {
   File file = File::Open(dosName, Access::kWrite, Sharing::kDenyNone, Disposition::kAppend);
   if (::futimens(static_cast<int>(file.handle_), nullptr) != 0) Fail(errno, "cannot touch", file.Name());
@@ -346,6 +389,8 @@ DateTime Now() {
   ::localtime_r(&t, &tm);
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
+
+void IgnoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/dos_path.h"
 #include "host/fatal_error.h"
 #include "testing/fatal_errors.h"
 #include "testing/temp_dir.h"
@@ -176,6 +177,30 @@ TEST_F(HostTest, RenamesWithAndWithoutReplacing) {
   EXPECT_TRUE(RenameNoReplace("OLD.BBS", "FRESH.BBS"));
   EXPECT_EQ(ReadBytes("FRESH.BBS"), "new");
   EXPECT_EQ(ErrorNumberOf([] { RenameReplacing("NOSUCH.TMP", "X.BBS"); }), 53);
+}
+
+TEST_F(HostTest, DirectoriesAreCreatedOnceAndHostPathsPassUnchanged) {
+  CreateDirectory("BAD");
+  CreateDirectory("bad");  // the existing one, in another case
+  CreateDirectory("BAD\\NOTIFIED");
+  EXPECT_TRUE(std::filesystem::is_directory("BAD/NOTIFIED"));
+  EXPECT_EQ(ErrorNumberOf([] { CreateDirectory("NOSUCH\\SUB"); }), 76);
+  WriteBytes("FILE", "x");
+  EXPECT_EQ(ErrorNumberOf([] { CreateDirectory("FILE"); }), 58);
+
+  // A host path keeps its case and its length past the DOS limit, whatever
+  // drives are mapped.
+  std::string longName(120, 'm');
+  WriteBytes(longName, "mail");
+  std::string name = HostPathName((std::filesystem::current_path() / longName).string());
+  DriveMap drives;
+  drives.roots['C' - 'A'] = "elsewhere";
+  InstallDriveMap(drives);
+  EXPECT_TRUE(FileExists(name));
+  EXPECT_EQ(ReadBytes(ResolveDosPath(name)), "mail");
+  EXPECT_EQ(DeleteFile(name), 0);
+  InstallDriveMap({});
+  EXPECT_FALSE(std::filesystem::exists(longName));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <windows.h>
 // windows.h names its own DeleteFile so; ours is the host layer's.
 #undef DeleteFile
+#undef CreateDirectory
 
 #include <algorithm>
 
@@ -440,6 +441,57 @@ void FlushDirectory(std::string_view dosDirectory) {
   ::CloseHandle(handle);
 }
 
+void File::Lock() {
+  // One byte far beyond any data, so that the lock, which Windows enforces,
+  // never stands in the way of reading and writing the file itself.
+  OVERLAPPED at{};
+  at.Offset = 0xFFFFFFFEu;
+  at.OffsetHigh = 0x7FFFFFFFu;
+  if (!::LockFileEx(AsHandle(handle_), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+    Fail(::GetLastError(), "cannot lock", name_);
+  }
+}
+
+void ChangeDirectory(std::string_view hostDirectory) {
+  std::string path(hostDirectory);
+  if (!::SetCurrentDirectoryW(WidePath(path, path).c_str())) {
+    DWORD error = ::GetLastError();
+    Fail(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error, "cannot change to", path);
+  }
+}
+
+void CreateDirectory(std::string_view dosDirectory) {
+  std::string directory(dosDirectory);
+  std::string path = ResolveDosPath(dosDirectory);
+  if (DWORD fault = InjectedFault(FileOperation::kCreate, dosDirectory)) {
+    Fail(fault, "cannot create the directory", directory, path);
+  }
+  std::wstring wide = WidePath(path, directory);
+  if (::CreateDirectoryW(wide.c_str(), nullptr)) return;
+  DWORD error = ::GetLastError();
+  if (error == ERROR_ALREADY_EXISTS && IsDirectory(wide)) return;
+  Fail(error, "cannot create the directory", directory, path);
+}
+
+std::optional<std::string> ReadStandardInput(std::size_t limit) {
+  constexpr DWORD kChunk = 64 * 1024;
+  HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  std::string input;
+  for (;;) {
+    std::size_t at = input.size();
+    input.resize(at + kChunk);
+    DWORD n = 0;
+    if (!::ReadFile(in, input.data() + at, kChunk, &n, nullptr)) {
+      DWORD error = ::GetLastError();
+      if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) Fail(error, "cannot read", "standard input");
+      n = 0;
+    }
+    input.resize(at + n);
+    if (input.size() > limit) return std::nullopt;
+    if (n == 0) return input;
+  }
+}
+
 void TouchFile(std::string_view dosName) {
   File file = File::Open(dosName, Access::kWrite, Sharing::kDenyNone, Disposition::kAppend);
   FILETIME now;
@@ -478,6 +530,9 @@ DateTime Now() {
   ::GetLocalTime(&t);
   return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
 }
+
+// Windows has no such signal: a write into a closed pipe fails.
+void IgnoreBrokenPipes() {}
 
 bool StdoutIsTerminal() {
   DWORD mode;

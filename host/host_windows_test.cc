@@ -3,6 +3,7 @@
 #include <windows.h>
 // windows.h's DeleteFile macro would rename the host layer's.
 #undef DeleteFile
+#undef CreateDirectory
 
 #include <filesystem>
 #include <functional>

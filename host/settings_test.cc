@@ -1,5 +1,9 @@
 #include "host/settings.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "host/fatal_error.h"
@@ -81,6 +85,68 @@ TEST(SettingsTest, EveryBadLineIsAConfigurationErrorNamingTheLine) {
   }
 }
 
+TEST(SettingsTest, InternetSettingsAndAliasesForTheInternetGateway) {
+  const std::vector<std::string> lines = {
+      "[Internet]", "Domain = bbs.example.org", "Sendmail = /usr/bin/msmtp  -t  --read-envelope-from",
+      "Sysop = Mike Waters", "KeepSent = Yes", "Inbound = C:\\FD\\INBOUND", "PacketPassword = secret",
+      "MaxMessageSize = 2M", "MaxTextSize = 16KB", "[Aliases]", "jdoe = John Doe"};
+  Settings s = ParseSettings(lines, SettingsReader::kInternetGateway);
+  EXPECT_EQ(s.internet.domain, "bbs.example.org");
+  EXPECT_EQ(s.internet.sendmail, (std::vector<std::string>{"/usr/bin/msmtp", "-t", "--read-envelope-from"}));
+  EXPECT_EQ(s.internet.sysop, "Mike Waters");
+  EXPECT_TRUE(s.internet.keepSent);
+  EXPECT_EQ(s.internet.inbound, "C:\\FD\\INBOUND");
+  EXPECT_EQ(s.internet.netmail, "");
+  EXPECT_EQ(s.internet.packetPassword, "secret");
+  EXPECT_EQ(s.internet.maxMessageSize, 2u * 1024 * 1024);
+  EXPECT_EQ(s.internet.maxTextSize, 16u * 1024);
+  EXPECT_EQ(s.aliases, (std::map<std::string, std::string>{{"JDOE", "John Doe"}}));
+
+  InternetSettings defaults = ParseSettings({}, SettingsReader::kInternetGateway).internet;
+  EXPECT_EQ(defaults.domain, "");
+  EXPECT_EQ(defaults.sendmail, (std::vector<std::string>{"/usr/sbin/sendmail", "-oi"}));
+  EXPECT_EQ(defaults.sysop, "Sysop");
+  EXPECT_FALSE(defaults.keepSent);
+  EXPECT_EQ(defaults.maxMessageSize, 10u * 1024 * 1024);
+  EXPECT_EQ(defaults.maxTextSize, 32u * 1024);
+
+  // The DOS programs share the file and leave these sections alone, even
+  // with values that the Internet gateway refuses.
+  std::vector<std::string> bad = {"[Internet]", "Domain = not a domain", "Colour = blue", "[Aliases]",
+                                  "x = " + std::string(40, 'n')};
+  EXPECT_NO_THROW(ParseSettings(bad));
+  EXPECT_THROW(ParseSettings(bad, SettingsReader::kInternetGateway), FatalError);
+}
+
+TEST(SettingsTest, BadInternetValuesNameTheirLine) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string detailPart;
+  } cases[] = {
+      {{"[Internet]", "Domain = bbs..example.org"}, "line 2: Domain is a domain name"},
+      {{"[Internet]", "Domain = -bbs.example.org"}, "line 2: Domain is a domain name"},
+      {{"[Internet]", "Domain = bbs example.org"}, "line 2: Domain is a domain name"},
+      {{"[Internet]", "Sysop = " + std::string(36, 's')}, "line 2: Sysop is a BBS name"},
+      {{"[Internet]", "KeepSent = always"}, "line 2: KeepSent is yes or no"},
+      {{"[Internet]", "PacketPassword = ninechars"}, "line 2: PacketPassword has up to 8"},
+      {{"[Internet]", "MaxMessageSize = 10 GB"}, "line 2: a size is a number of bytes"},
+      {{"[Internet]", "MaxTextSize = 0"}, "line 2: a size is a number of bytes"},
+      {{"[Internet]", "Inbound = C:\\IN", "Netmail = C:\\NM"}, "line 3: give Inbound or Netmail, not both"},
+      {{"[Internet]", "Relay = smtp.example.org"}, "line 2: unknown key"},
+      {{"[Aliases]", "jdoe = " + std::string(36, 'n')}, "line 2: an alias is a BBS name"},
+      {{"[Aliases]", "jdoe = John", "JDoe = Jane"}, "line 3: this key is given twice"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseSettings(c.lines, SettingsReader::kInternetGateway);
+      ADD_FAILURE() << "accepted: " << c.detailPart;
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.message(), "Bad line in WIREPOST.INI");
+      EXPECT_NE(e.detail().find("WIREPOST.INI " + c.detailPart), std::string::npos) << e.detail();
+    }
+  }
+}
+
 TEST(SettingsTest, LoadingInstallsTheDriveMapAndAMissingFileChangesNothing) {
   testing::TempDir dir;
   testing::ScopedChdir cd(dir.path());
@@ -89,6 +155,10 @@ TEST(SettingsTest, LoadingInstallsTheDriveMapAndAMissingFileChangesNothing) {
   fixtures::WriteTextFile("wirepost.ini", {"[Drives]", "C = .."});  // found under any case
   LoadSettings();
   EXPECT_EQ(host::InstalledDriveMap().roots['C' - 'A'], "..");
+  // Windows Notepad starts the file with a byte-order mark.
+  fixtures::WriteTextFile("wirepost.ini", {"\xEF\xBB\xBF[Drives]", "C = ."});
+  LoadSettings();
+  EXPECT_EQ(host::InstalledDriveMap().roots['C' - 'A'], ".");
   host::InstallDriveMap({});
 }
 

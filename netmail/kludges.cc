@@ -36,6 +36,8 @@ std::string TzutcKludge(int utcOffsetMinutes) {
 
 std::string ChrsKludge() { return Kludge("CHRS: IBMPC 2"); }
 
+std::string ReplyAddrKludge(std::string_view address) { return Kludge("REPLYADDR " + std::string(address)); }
+
 std::string KludgeValue(std::string_view text, std::string_view name) {
   const std::string marker = kKludgeMark + std::string(name);
   std::size_t at = text.find(marker);

@@ -8,6 +8,8 @@
 //   SOH "MSGID: " origin " " serial        8 lower-case hex digits (FTS-0009)
 //   SOH "TZUTC: " [-]HHMM                  the sender's offset from UTC, no "+"
 //   SOH "CHRS: IBMPC 2"                    the text is code page 437
+//   SOH "REPLYADDR " address               where a reply goes: an Internet
+//                                          address (FSC-0035)
 #ifndef WIREPOST_NETMAIL_KLUDGES_H_
 #define WIREPOST_NETMAIL_KLUDGES_H_
 
@@ -25,6 +27,7 @@ std::string ToptKludge(int point);
 std::string MsgidKludge(std::string_view origin, std::uint32_t serial);
 std::string TzutcKludge(int utcOffsetMinutes);
 std::string ChrsKludge();
+std::string ReplyAddrKludge(std::string_view address);
 
 // What follows the first SOH and name in the text (name with its blank or
 // ": "), up to the next CR; empty when there is none.

@@ -22,10 +22,7 @@ int HexValue(char c) {
 // How far a is after b on the circle of serials.
 std::int32_t After(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b); }
 
-std::optional<std::uint32_t> ReadState() {
-  if (!host::FileExists(kMsgidStateFile)) return std::nullopt;
-  host::File state = host::File::Open(kMsgidStateFile, host::Access::kRead,
-                                      host::Sharing::kDenyNone, host::Disposition::kOpenExisting);
+std::optional<std::uint32_t> ReadState(const host::File& state) {
   char buf[16];
   std::size_t n = state.ReadAt(0, {reinterpret_cast<std::uint8_t*>(buf), sizeof buf});
   return ParseMsgidState(std::string_view(buf, n));
@@ -50,7 +47,14 @@ std::uint32_t SerialClock(std::int64_t unixMilliseconds) {
 }
 
 std::uint32_t TakeMsgidSerial() {
-  std::optional<std::uint32_t> last = ReadState();
+  // Programs that take serials at the same time (deliveries of Internet mail
+  // beside a gateway run) take turns: each reads, waits for its tick and
+  // records its serial while it holds the lock. A missing file is created
+  // empty, which reads as a lost state.
+  host::File lock = host::File::Open(kMsgidStateFile, host::Access::kRead, host::Sharing::kDenyNone,
+                                     host::Disposition::kOpenOrCreate);
+  lock.Lock();
+  std::optional<std::uint32_t> last = ReadState(lock);
   // Without a kept serial, any serial of the current tick may have been given.
   std::uint32_t floor = last ? *last : SerialClock(host::UnixTimeMilliseconds());
   std::uint32_t serial;

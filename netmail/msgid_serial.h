@@ -30,7 +30,8 @@ std::optional<std::uint32_t> ParseMsgidState(std::string_view text);
 
 std::uint32_t SerialClock(std::int64_t unixMilliseconds);
 
-// Takes the next serial and records it on the disk before it is used.
+// Takes the next serial and records it on the disk before it is used. Safe
+// against other processes taking serials from the same file meanwhile.
 std::uint32_t TakeMsgidSerial();
 
 }  // namespace wirepost

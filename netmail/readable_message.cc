@@ -4,6 +4,7 @@
 
 #include "host/cp437.h"
 #include "netmail/kludges.h"
+#include "netmail/packet.h"
 #include "netmail/stored_message.h"
 
 namespace wirepost {
@@ -32,6 +33,28 @@ std::string AttributeNames(std::uint16_t attribute) {
     if (attribute & (1u << bit)) names += std::string(names.empty() ? "" : " ") + kAttributeNames[bit];
   }
   return names.empty() ? "none" : names;
+}
+
+std::optional<std::string> DecodePacket(std::string_view packet) {
+  std::optional<PacketContents> p = ReadPacket(packet);
+  if (!p) return std::nullopt;
+  auto address = [](const FidoAddress& a) {
+    return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) +
+           (a.point != 0 ? "." + std::to_string(a.point) : "");
+  };
+  std::string out = "Packet:     from " + address(p->from) + " to " + address(p->to) + ", made " +
+                    DateText(p->made) + " " + TimeText(p->made) +
+                    (p->password.empty() ? ", no password" : ", with a password") + "\n";
+  for (const PackedMessage& m : p->messages) {
+    StoredMessageHeader h{.fromUserName = m.fromUserName, .toUserName = m.toUserName, .subject = m.subject,
+                          .dateTime = m.dateTime, .destNode = static_cast<std::uint16_t>(m.to.node),
+                          .origNode = static_cast<std::uint16_t>(m.from.node), .cost = m.cost,
+                          .origNet = static_cast<std::uint16_t>(m.from.net),
+                          .destNet = static_cast<std::uint16_t>(m.to.net), .attribute = m.attribute};
+    out += "-- message\n" + *DecodeNetmail(BuildStoredMessageHeader(h) + m.text);
+  }
+  if (!p->complete) out += "(the packet ends early: it was cut short)\n";
+  return out;
 }
 
 std::optional<std::string> DecodeNetmail(std::string_view m) {

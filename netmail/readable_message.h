@@ -18,6 +18,10 @@ std::string AttributeNames(std::uint16_t attribute);
 // Nothing when the bytes are too short for a message header.
 std::optional<std::string> DecodeNetmail(std::string_view message);
 
+// Each message of a packet (XXXXXXXX.PKT) the same way, after the packet's
+// own addresses; nothing when the bytes are no packet.
+std::optional<std::string> DecodePacket(std::string_view packet);
+
 }  // namespace wirepost
 
 #endif  // WIREPOST_NETMAIL_READABLE_MESSAGE_H_

@@ -1,7 +1,10 @@
 #include "netmail/stored_message.h"
 
+#include <cstdio>
+
 #include "host/byte_order.h"
 #include "host/byte_writer.h"
+#include "netmail/kludges.h"
 
 namespace wirepost {
 namespace {
@@ -15,7 +18,17 @@ std::uint16_t WordField(std::string_view bytes, std::size_t offset) {
   return GetU16LE(reinterpret_cast<const std::uint8_t*>(bytes.data() + offset));
 }
 
+constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
 }  // namespace
+
+std::string FidoDateTime(const DateTime& when) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d %s %02d  %s", when.day % 100, kMonths[(when.month + 11) % 12],
+                when.year % 100, TimeText(when).c_str());
+  return text;
+}
 
 std::string BuildStoredMessageHeader(const StoredMessageHeader& h) {
   return ByteWriter()
@@ -60,6 +73,25 @@ std::optional<StoredMessageHeader> ReadStoredMessageHeader(std::string_view byte
   h.attribute = WordField(bytes, kAttributeOffset);
   h.nextReply = WordField(bytes, kNextReplyOffset);
   return h;
+}
+
+MessageText SplitMessageText(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  MessageText split;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", at);
+    std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    if (!line.empty() && line[0] == kKludgeMark) {
+      split.kludges.emplace_back(line.substr(1));
+    } else {
+      split.lines.emplace_back(line);
+    }
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+    if (text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
+  }
+  return split;
 }
 
 }  // namespace wirepost

@@ -24,6 +24,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "host/date_time.h"
 
 namespace wirepost {
 
@@ -80,12 +83,28 @@ struct StoredMessageHeader {
   std::uint16_t nextReply = 0;
 };
 
+// The dateTime field's text for a date and time: "DD Mon YY  HH:MM:SS".
+std::string FidoDateTime(const DateTime& when);
+
 // The 190 header bytes: each text cut to its field or padded with NULs.
 std::string BuildStoredMessageHeader(const StoredMessageHeader& header);
 
 // The header of a stored message's bytes, each text up to its first NUL;
 // nothing when the bytes are too short for a header.
 std::optional<StoredMessageHeader> ReadStoredMessageHeader(std::string_view bytes);
+
+// A message's text taken apart: the kludge lines without their SOH, and the
+// other lines in order, each without its line end.
+struct MessageText {
+  std::vector<std::string> kludges;
+  std::vector<std::string> lines;
+};
+
+// The text ends at its first NUL. Lines end at CR; a LF right after a CR
+// belongs to it (the tagline's CR LF), and a LF alone ends a line too (a
+// signature file written on the host). A line that begins with SOH is a
+// kludge wherever it stands.
+MessageText SplitMessageText(std::string_view text);
 
 }  // namespace wirepost
 

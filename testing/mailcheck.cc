@@ -62,10 +62,10 @@ MailcheckReport ReadMailcheckReport(std::string_view output) {
   return report;
 }
 
-std::optional<std::string> MailcheckUnavailable() {
+std::string MailcheckUnavailable() {
   if (std::string_view(kPython).empty()) return "no python3 was found when the build was configured";
   if (::access(kPython, X_OK) != 0) return std::string("python3 is gone: ") + kPython;
-  return std::nullopt;
+  return {};
 }
 
 std::vector<std::string> MailcheckCommand() { return {kPython, kScript}; }

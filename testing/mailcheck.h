@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +31,8 @@ struct MailcheckReport {
 MailcheckReport ReadMailcheckReport(std::string_view output);
 
 // Why the checker cannot run here (no python3 was found when the build was
-// configured), or nothing when it can.
-std::optional<std::string> MailcheckUnavailable();
+// configured); empty when it can.
+std::string MailcheckUnavailable();
 
 // The checker's command line without its operation: the interpreter and the
 // script.

@@ -244,7 +244,7 @@ void RequireUsableDirectory(const fs::path& dir) {
 
 }  // namespace
 
-std::optional<std::string> PostfixUnavailable() {
+std::string PostfixUnavailable() {
   if (::geteuid() != 0) {
     return "a private Postfix needs root (its master runs as root and starts the pipe service as " +
            std::string(kPipeUser) + "); this test runs as uid " + std::to_string(::geteuid());
@@ -262,7 +262,7 @@ std::optional<std::string> PostfixUnavailable() {
     if (::getpwnam(user) == nullptr) return std::string("no user ") + user + ", which Postfix needs";
   }
   if (::getgrnam(kSetgidGroup) == nullptr) return std::string("no group ") + kSetgidGroup + ", which Postfix needs";
-  return std::nullopt;
+  return {};
 }
 
 PrivatePostfix::~PrivatePostfix() {
@@ -275,7 +275,7 @@ PrivatePostfix::~PrivatePostfix() {
 
 void PrivatePostfix::Start(const fs::path& dir, const PostfixOptions& options) {
   if (!dir_.empty()) throw std::logic_error("PrivatePostfix: started twice");
-  if (std::optional<std::string> missing = PostfixUnavailable()) throw std::runtime_error(*missing);
+  if (std::string missing = PostfixUnavailable(); !missing.empty()) throw std::runtime_error(missing);
   RequireUsableDirectory(dir);
   if (!options.pipeDomain.empty()) {
     if (options.pipeArgv.empty()) throw std::invalid_argument("PrivatePostfix: a pipe domain without a command");

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +54,8 @@ struct PostfixOptions {
 };
 
 // Why this host cannot run a private Postfix (not root, a Postfix program
-// missing), or nothing when it can.
-std::optional<std::string> PostfixUnavailable();
+// missing); empty when it can.
+std::string PostfixUnavailable();
 
 class PrivatePostfix {
  public:
@@ -66,7 +65,7 @@ class PrivatePostfix {
   PrivatePostfix& operator=(const PrivatePostfix&) = delete;
 
   // REQUIRES: dir is an absolute path without blanks, '$', ',' or braces
-  // (main.cf would read those), and PostfixUnavailable() says nothing.
+  // (main.cf would read those), and PostfixUnavailable() is empty.
   // Lays out dir/etc (main.cf, master.cf), dir/queue, dir/data, dir/sink and
   // dir/maillog, starts the sink and then Postfix, and returns once both
   // accept connections. Throws std::runtime_error saying what failed, with

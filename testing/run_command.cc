@@ -13,19 +13,12 @@ namespace wirepost::testing {
 
 namespace fs = std::filesystem;
 
-std::function<void()> RedirectStandardStreams(fs::path input, fs::path output) {
+std::function<void()> StandardOutputTo(fs::path output) {
   // Runs between fork and exec: open and dup2 only.
-  return [input = std::move(input), output = std::move(output)] {
-    if (!input.empty()) {
-      int fd = ::open(input.c_str(), O_RDONLY);
-      if (fd < 0 || ::dup2(fd, 0) < 0) ::_exit(127);
-      ::close(fd);
-    }
-    if (!output.empty()) {
-      int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(127);
-      ::close(fd);
-    }
+  return [output = std::move(output)] {
+    int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(127);
+    ::close(fd);
   };
 }
 
@@ -39,7 +32,8 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const fs::path& w
 
   ProgramOptions options;
   options.args.assign(argv.begin() + 1, argv.end());
-  options.inChild = RedirectStandardStreams(input, stdoutPath);
+  options.inputFile = input;
+  options.inChild = StandardOutputTo(stdoutPath);
   ProgramOutcome outcome = RunProgram(argv.front(), workDir, options);
 
   CommandResult result{outcome.status, fixtures::ReadBytes(stdoutPath), std::move(outcome.stderrText)};

@@ -23,11 +23,10 @@ struct CommandResult {
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::filesystem::path& workDir,
                          const std::filesystem::path& input = {});
 
-// For ProgramOptions::inChild: the child reads its standard input from
-// `input` and writes its standard output to `output` (created or emptied);
-// an empty path leaves that stream as the runner set it. A file that cannot
-// be opened ends the child with status 127 before the program starts.
-std::function<void()> RedirectStandardStreams(std::filesystem::path input, std::filesystem::path output = {});
+// For ProgramOptions::inChild: the child writes its standard output to
+// `output` (created or emptied). A file that cannot be opened ends the child
+// with status 127 before the program starts.
+std::function<void()> StandardOutputTo(std::filesystem::path output);
 
 }  // namespace wirepost::testing
 

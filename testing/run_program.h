@@ -1,5 +1,6 @@
 // Runs a built program as a scheduler would: in a working directory, with no
-// standard input, its standard output discarded and its standard error kept.
+// standard input (unless a test gives one), its standard output discarded
+// and its standard error kept.
 //
 // Program names, arguments and environment values are UTF-8 on every host
 // (testing::Utf8 gives a path as such text).
@@ -24,6 +25,9 @@ struct ProgramOptions {
   // starting a program with it set fails the start. A test that needs it is
   // a POSIX-only test.
   std::function<void()> inChild{};
+  // The file the program reads as its standard input; empty: none. POSIX
+  // only, as inChild: the programs that read it are POSIX programs.
+  std::filesystem::path inputFile{};
 };
 
 struct ProgramOutcome {

@@ -17,7 +17,9 @@ pid_t Start(const std::string& exe, const std::filesystem::path& workDir,
     if (::chdir(workDir.c_str()) != 0) ::_exit(127);
     int null = ::open("/dev/null", O_RDWR);
     int err = stderrPath.empty() ? null : ::open(stderrPath.c_str(), O_WRONLY | O_TRUNC);
-    ::dup2(null, 0);
+    int in = options.inputFile.empty() ? null : ::open(options.inputFile.c_str(), O_RDONLY);
+    if (in < 0) ::_exit(127);
+    ::dup2(in, 0);
     ::dup2(null, 1);
     ::dup2(err, 2);
     for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);

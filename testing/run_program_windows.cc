@@ -163,6 +163,7 @@ void WaitUntilWorkDirIsFree(StartedProgram program) {
 StartedProgram Start(const std::string& exe, const std::filesystem::path& workDir, const ProgramOptions& options,
                      const std::filesystem::path& stderrPath) {
   if (options.inChild) throw std::invalid_argument("ProgramOptions::inChild is POSIX only");
+  if (!options.inputFile.empty()) throw std::invalid_argument("ProgramOptions::inputFile is POSIX only");
   Handle null(OpenInheritable(L"NUL", OPEN_EXISTING));
   Handle err(stderrPath.empty() ? INVALID_HANDLE_VALUE : OpenInheritable(stderrPath.c_str(), CREATE_ALWAYS));
   if (!null.valid()) return FailedStart("opening NUL");

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "gateway/namecas2.h"
+#include "netmail/namecas2.h"
 #include "gateway/outbound.h"
 #include "gateway/record_plan.h"
 #include "host/cp437.h"

@@ -76,7 +76,7 @@ Settings CheckSettings(ConfigCheck& check) {
       alone = {section, line};
     }
     try {
-      ParseSettings(alone);
+      ParseSettings(alone, SettingsReader::kInternetGateway);
     } catch (const FatalError& e) {
       std::string detail = e.detail();
       // The parser numbers the lines it was given; name the file's line.
@@ -86,7 +86,7 @@ Settings CheckSettings(ConfigCheck& check) {
     }
   }
   Settings settings;
-  if (check.problems.size() == before) Try(check, kSettingsFile, [&] { settings = ParseSettings(*lines); });
+  if (check.problems.size() == before) Try(check, kSettingsFile, [&] { settings = ParseSettings(*lines, SettingsReader::kInternetGateway); });
   if (check.problems.size() != before) return {};
   host::InstallDriveMap(settings.drives);
   return settings;

@@ -5,9 +5,11 @@
 //   c/SF/MSGS/SFMSG07.*         conference 7, the Internet mail conference
 //   c/SF/BULLETIN/              where the bulletins go
 //   c/FD/NETMAIL/               the mailer's netmail directory
+//   c/FD/INBOUND/               where the BBS's tosser takes packets from
 //   c/WIREPOST/                 the programs' working directory: WIREPOST.CFG,
 //                               WIREPOST.INI, WIRESTAT.CFG, MAILTIPS.TXT,
 //                               WIREPOST.SIG
+//   reply.eml                   an Internet mail for a caller, for wiregate
 //
 // Existing files of these names are replaced; nothing else is touched. Every
 // configured path is a DOS path on drive C, so the sample also shows the drive
@@ -144,6 +146,48 @@ const std::vector<std::string> kSettings = {
     "; PointGateway = yes",
     "; Touched after a run that exported mail, to wake the mailer:",
     "; ExportSemaphore = C:\\FD\\BINKD.NOW",
+    "; wiregate, the BBS's own gateway node to Internet mail.",
+    "[Internet]",
+    "Domain = bbs.example.org",
+    "; The host's mail system (Postfix, Exim, msmtp, ...):",
+    "; Sendmail = /usr/sbin/sendmail -oi",
+    "; Sysop = Sysop",
+    "; KeepSent = no",
+    "; Internet mail for the callers, as packets for the tosser:",
+    "Inbound = C:\\FD\\INBOUND",
+    "; or as n.MSG in a netmail directory the BBS reads:",
+    "; Netmail = C:\\FD\\NETMAIL",
+    "; PacketPassword = secret",
+    "; MaxMessageSize = 10M",
+    "; MaxTextSize = 32K",
+    "; Mail for jdoe@bbs.example.org goes to John Doe:",
+    "[Aliases]",
+    "; jdoe = John Doe",
+};
+
+const std::string kSixDoubleBars = "=E2=95=90=E2=95=90=E2=95=90=E2=95=90=E2=95=90=E2=95=90";
+
+// A reply from the Internet to the first sample message, as a mail system
+// hands it over: UTF-8, quoted-printable.
+const std::vector<std::string> kSampleReply = {
+    "Return-Path: <jdoe@example.com>",
+    "From: John Doe <jdoe@example.com>",
+    "To: Mike Waters <Mike.Waters@bbs.example.org>",
+    "Subject: =?UTF-8?Q?Re:_Meeting_on_the_14th_=E2=80=93_caf=C3=A9_first=3F?=",
+    "Date: Fri, 03 Mar 1995 09:15:00 -0500",
+    "Message-ID: <19950303091500.4711@example.com>",
+    "MIME-Version: 1.0",
+    "Content-Type: text/plain; charset=utf-8",
+    "Content-Transfer-Encoding: quoted-printable",
+    "",
+    "Hi Mike,",
+    "",
+    "Sure, I'll bring the 14.4 modem. Shall we meet at the caf=C3=A9 next door =",
+    "at 7:00 and walk over together?",
+    "",
+    "=E2=95=94" + kSixDoubleBars + "=E2=95=97",
+    "=E2=95=91 John =E2=95=91",
+    "=E2=95=9A" + kSixDoubleBars + "=E2=95=9D",
 };
 
 const std::vector<std::string> kBulletinConfig = {
@@ -192,8 +236,9 @@ void LayOut(const fs::path& root) {
   const fs::path spitfire = c / "SF";
   const fs::path messages = spitfire / "MSGS";
   const fs::path netmail = c / "FD" / "NETMAIL";
+  const fs::path inbound = c / "FD" / "INBOUND";
   const fs::path gateway = c / "WIREPOST";
-  for (const fs::path& dir : {messages, spitfire / "BULLETIN", netmail, gateway}) {
+  for (const fs::path& dir : {messages, spitfire / "BULLETIN", netmail, inbound, gateway}) {
     fs::create_directories(dir);
   }
 
@@ -213,6 +258,7 @@ void LayOut(const fs::path& root) {
   wirepost::fixtures::WriteTextFile(gateway / "WIRESTAT.CFG", kBulletinConfig);
   wirepost::fixtures::WriteTextFile(gateway / "MAILTIPS.TXT", kMailTips);
   wirepost::fixtures::WriteTextFile(gateway / "WIREPOST.SIG", kSignature);
+  wirepost::fixtures::WriteTextFile(root / "reply.eml", kSampleReply);
 
   std::printf("Sample BBS \"%s\" laid out under %s\n", kBbsName, root.string().c_str());
   std::printf("  c/SF/SFNODE.DAT         message directory C:\\SF\\MSGS\\\n");
@@ -224,8 +270,10 @@ void LayOut(const fs::path& root) {
   }
   std::printf("  c/FD/NETMAIL/           netmail directory%s\n",
               fs::is_empty(netmail) ? "" : " (not empty: holds files from earlier runs)");
+  std::printf("  c/FD/INBOUND/           inbound directory, for wiregate's packets\n");
   std::printf("  c/SF/BULLETIN/          bulletin directory\n");
   std::printf("  c/WIREPOST/             WIREPOST.CFG, WIREPOST.INI, WIRESTAT.CFG, MAILTIPS.TXT, WIREPOST.SIG\n");
+  std::printf("  reply.eml               an Internet mail for a caller\n");
   std::printf("Run wirepost, then wirestat, in c/WIREPOST.\n");
 }
 

@@ -14,9 +14,11 @@
 #include "host/fatal_error.h"
 #include "host/host.h"
 #include "host/settings.h"
+#include "host/text.h"
 #include "netmail/readable_message.h"
 #include "tools/bulletin_preview.h"
 #include "tools/conference_forecast.h"
+#include "tools/gate_log_table.h"
 #include "tools/config_check.h"
 #include "tools/log_table.h"
 
@@ -32,8 +34,11 @@ constexpr const char* kUsage =
     "\n"
     "  conference        the conference as the gateway sees it, and what the\n"
     "                    next wirepost run will do with each message\n"
-    "  netmail FILE...   decode stored netmail messages (n.MSG)\n"
+    "  netmail FILE...   decode stored netmail messages (n.MSG) and packets\n"
+    "                    (XXXXXXXX.PKT)\n"
     "  log               WIREPOST.LOG as a table of runs, with the totals\n"
+    "  gatelog           WIREGATE.LOG as a table of the Internet gateway's\n"
+    "                    messages, with the totals\n"
     "  check             check the configuration set, naming every problem\n"
     "  bulletin FILE...  show .BBS or .CLR bulletins as a caller sees them\n"
     "  png FILE OUT.png  render a .BBS or .CLR bulletin as a PNG picture\n"
@@ -113,10 +118,11 @@ int ForEachFile(const std::vector<std::string_view>& files, int (*show)(std::str
 
 int ShowNetmail(std::string_view file) {
   std::string bytes = ReadWholeFile(file);
-  std::optional<std::string> shown = DecodeNetmail(bytes);
+  std::string name = AsciiUpper(file);
+  std::optional<std::string> shown = name.ends_with(".PKT") ? DecodePacket(bytes) : DecodeNetmail(bytes);
   if (!shown) {
-    std::fprintf(stderr, "wireinfo: %s: %zu bytes, too short for a stored message\n",
-                 std::string(file).c_str(), bytes.size());
+    std::fprintf(stderr, "wireinfo: %s: %zu bytes, %s\n", std::string(file).c_str(), bytes.size(),
+                 name.ends_with(".PKT") ? "not a FidoNet packet" : "too short for a stored message");
     return kExitProblem;
   }
   Print("---- " + std::string(file) + " (" + std::to_string(bytes.size()) + " bytes)\n" + *shown);
@@ -165,6 +171,11 @@ int Run(std::string_view command, const std::vector<std::string_view>& files) {
   if (command == "log") {
     LoadSettings();
     Print(LogTableText(TabulateLog(ReadLines("WIREPOST.LOG"))));
+    return 0;
+  }
+  if (command == "gatelog") {
+    LoadSettings();
+    Print(GateLogTableText(TabulateGateLog(ReadLines(kGateLogFile))));
     return 0;
   }
   std::fprintf(stderr, "wireinfo: unknown command \"%s\"; try wireinfo --help\n", std::string(command).c_str());

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "testing/temp_dir.h"
 #include "tools/bulletin_preview.h"
 #include "tools/conference_forecast.h"
+#include "tools/gate_log_table.h"
 #include "tools/config_check.h"
 #include "tools/fixtures/files.h"
 #include "tools/fixtures/spitfire_fixture.h"
@@ -129,6 +131,25 @@ TEST(ConferenceForecastTest, PredictsWhatTheGatewayThenDoes) {
   }
   EXPECT_EQ(after.exports, 0u);
   EXPECT_EQ(after.fixUps, 0u);
+}
+
+TEST(GateLogTableTest, MessagesAndTheTotalsOfEachResult) {
+  GateLogTable table = TabulateGateLog({
+      "12-24-2026 10:11:12 send 17 Mike.Waters@bbs.example.org jdoe@example.com 1834 sent",
+      "12-24-2026 10:11:13 send 18 - jdoe 2104 bad not a valid mailbox: jdoe",
+      "12-24-2026 10:12:40 receive 6597B2D8.PKT jdoe@example.com Mike.Waters@bbs.example.org 5120 delivered",
+      "12-24-2026 10:13:00 send 19 Karen.Lee@bbs.example.org x@example.com 700 sent",
+      "a line of something else",
+  });
+  EXPECT_EQ(table.entries.size(), 4u);
+  EXPECT_EQ(table.totals, (std::map<std::string, std::uint64_t>{{"receive delivered", 1}, {"send bad", 1}, {"send sent", 2}}));
+  EXPECT_EQ(table.bytesSent, 2534u);
+  EXPECT_EQ(table.bytesReceived, 5120u);
+  EXPECT_EQ(table.strayLines, 1u);
+  std::string text = GateLogTableText(table);
+  EXPECT_NE(text.find("    not a valid mailbox: jdoe\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  send sent            2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("1 lines not in the log's form"), std::string::npos) << text;
 }
 
 TEST(LogTableTest, RunsAndTheBulletinsTotals) {

@@ -1,7 +1,7 @@
 // NAMECAS2: proper case for the names of mail that came in from the Internet,
 // so that "john q. public iii" reaches the caller John Q. Public III.
-#ifndef WIREPOST_GATEWAY_NAMECAS2_H_
-#define WIREPOST_GATEWAY_NAMECAS2_H_
+#ifndef WIREPOST_NETMAIL_NAMECAS2_H_
+#define WIREPOST_NETMAIL_NAMECAS2_H_
 
 #include <span>
 #include <string>
@@ -25,4 +25,4 @@ bool IsLowerInitial(std::string_view text);
 
 }  // namespace wirepost
 
-#endif  // WIREPOST_GATEWAY_NAMECAS2_H_
+#endif  // WIREPOST_NETMAIL_NAMECAS2_H_

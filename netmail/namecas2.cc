@@ -1,4 +1,4 @@
-#include "gateway/namecas2.h"
+#include "netmail/namecas2.h"
 
 #include "host/text.h"
 

@@ -1,0 +1,110 @@
+#include "internet/bbs_delivery.h"
+
+#include <cstdio>
+
+#include "host/command_line.h"
+#include "host/host.h"
+#include "netmail/kludges.h"
+#include "netmail/msgid_serial.h"
+#include "netmail/packet.h"
+#include "netmail/publication.h"
+#include "netmail/stored_message.h"
+
+namespace wirepost {
+namespace {
+
+constexpr const char* kTempPacketPrefix = "WGPKT";
+constexpr const char* kTempMessagePrefix = "WGMSG";
+
+std::string NodeText(const FidoAddress& a) {
+  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
+}
+
+std::string AddressText(const FidoAddress& a) {
+  return NodeText(a) + (a.point > 0 ? "." + std::to_string(a.point) : "");
+}
+
+std::string PacketName(std::string_view directory, std::uint32_t number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%08X.PKT", number);
+  return std::string(directory) + "\\" + name;
+}
+
+std::uint16_t Word(std::int16_t v) { return static_cast<std::uint16_t>(v); }
+
+// The version's two numbers, for the packet header's revision bytes.
+std::pair<std::uint8_t, std::uint8_t> Revision() {
+  unsigned major = 0, minor = 0;
+  std::sscanf(std::string(ProgramVersion()).c_str(), "%u.%u", &major, &minor);
+  return {static_cast<std::uint8_t>(major), static_cast<std::uint8_t>(minor)};
+}
+
+}  // namespace
+
+bool CanDeliverToBbs(const InternetSettings& internet) {
+  return !internet.inbound.empty() || !internet.netmail.empty();
+}
+
+std::string BbsKludgeLines(const GatewayConfig& config, std::uint32_t msgidSerial, std::string_view replyAddress) {
+  const FidoAddress& bbs = config.ownAddress;
+  const FidoAddress& gateway = config.gatewayAddress;
+  std::string lines = IntlKludge(NodeText(bbs), NodeText(gateway));
+  if (gateway.point > 0) lines += FmptKludge(gateway.point);
+  if (bbs.point > 0) lines += ToptKludge(bbs.point);
+  lines += MsgidKludge(AddressText(gateway), msgidSerial);
+  lines += ChrsKludge();
+  if (!replyAddress.empty()) lines += ReplyAddrKludge(replyAddress);
+  return lines;
+}
+
+std::string BuildBbsPacket(const BbsNetmail& netmail, const GatewayConfig& config, const InternetSettings& internet,
+                           const DateTime& now, std::uint32_t msgidSerial) {
+  auto [major, minor] = Revision();
+  PackedMessage message{.from = config.gatewayAddress,
+                        .to = config.ownAddress,
+                        .attribute = kAttrPrivate,
+                        .cost = 0,
+                        .dateTime = FidoDateTime(netmail.when),
+                        .toUserName = netmail.toUserName,
+                        .fromUserName = netmail.fromUserName,
+                        .subject = netmail.subject,
+                        .text = BbsKludgeLines(config, msgidSerial, netmail.replyAddress) + netmail.text};
+  return BuildPacketHeader(config.gatewayAddress, config.ownAddress, now, internet.packetPassword, major, minor) +
+         BuildPackedMessage(message) + std::string(kPacketEnd);
+}
+
+std::string DeliverToBbs(const BbsNetmail& netmail, const GatewayConfig& config, const InternetSettings& internet) {
+  const std::uint32_t serial = TakeMsgidSerial();
+  if (!internet.inbound.empty()) {
+    PendingFile packet(internet.inbound, kTempPacketPrefix);
+    packet.file().Write(BuildBbsPacket(netmail, config, internet, host::Now(), serial));
+    // The serial names the packet: no other delivery has it. A mailer's
+    // packet of the same name takes the next number.
+    std::uint32_t number = serial;
+    return packet.Publish([&] { return PacketName(internet.inbound, number++); });
+  }
+  StoredMessageHeader header{
+      .fromUserName = std::string(netmail.fromUserName.substr(0, kPackedNameLength)),
+      .toUserName = std::string(netmail.toUserName.substr(0, kPackedNameLength)),
+      .subject = std::string(netmail.subject.substr(0, kPackedSubjectLength)),
+      .dateTime = FidoDateTime(netmail.when),
+      .destNode = Word(config.ownAddress.node),
+      .origNode = Word(config.gatewayAddress.node),
+      .origNet = Word(config.gatewayAddress.net),
+      .destNet = Word(config.ownAddress.net),
+      .destZone = Word(config.ownAddress.zone),
+      .origZone = Word(config.gatewayAddress.zone),
+      .destPoint = Word(config.ownAddress.point),
+      .origPoint = Word(config.gatewayAddress.point),
+      .attribute = kAttrPrivate,
+  };
+  PendingFile message(internet.netmail, kTempMessagePrefix);
+  // A stored message's text ends with a NUL, for the readers that look for it.
+  message.file().Write(BuildStoredMessageHeader(header) + BbsKludgeLines(config, serial, netmail.replyAddress) +
+                       netmail.text + '\0');
+  return message.Publish([&] {
+    return MessageFileName(internet.netmail, FindFreeMessageNumber(internet.netmail), false);
+  });
+}
+
+}  // namespace wirepost
