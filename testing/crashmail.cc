@@ -81,11 +81,6 @@ std::string CrashMailUnavailable() {
   return why;
 }
 
-bool RunningUnderCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && *ci != '\0';
-}
-
 CrashMail::CrashMail(const fs::path& directory, const CrashMailSystem& system)
     : directory_(fs::absolute(directory)),
       inbound_(directory_ / "inbound"),

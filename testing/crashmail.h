@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "netmail/stored_message.h"
+#include "testing/host_requirement.h"
 #include "tools/fixtures/packet_fixture.h"
 
 namespace wirepost::testing {
@@ -34,20 +35,9 @@ namespace wirepost::testing {
 // start); empty when it can.
 std::string CrashMailUnavailable();
 
-// Under CI (the environment variable CI set and not empty) a missing
-// CrashMail fails the test: there the tossing must be shown, not skipped.
-bool RunningUnderCi();
-
 // Skips the running test when CrashMail cannot toss, saying why; fails it
-// under CI instead.
-#define WIREPOST_REQUIRE_CRASHMAIL()                                                      \
-  do {                                                                                    \
-    if (const std::string wirepost_why = ::wirepost::testing::CrashMailUnavailable();     \
-        !wirepost_why.empty()) {                                                          \
-      if (::wirepost::testing::RunningUnderCi()) FAIL() << wirepost_why;                  \
-      GTEST_SKIP() << wirepost_why;                                                       \
-    }                                                                                     \
-  } while (false)
+// under CI instead, where the tossing must be shown (testing/host_requirement.h).
+#define WIREPOST_REQUIRE_CRASHMAIL() WIREPOST_REQUIRE_HOST(::wirepost::testing::CrashMailUnavailable())
 
 struct CrashMailSystem {
   fixtures::NodeAddress bbs{};      // this system
