@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/fatal_error.h"
 #include "host/host.h"
 #include "host/text.h"
 
@@ -79,10 +80,15 @@ std::optional<GateLogEntry> ParseGateLogLine(std::string_view line) {
 
 void AppendGateLog(GateLogEntry entry) {
   entry.when = host::Now();
-  host::File log = host::File::Open(kGateLogFile, host::Access::kWrite, host::Sharing::kDenyNone,
-                                    host::Disposition::kAppend);
-  log.Write(GateLogLine(entry) + "\r\n");
-  log.Close();
+  std::string line = GateLogLine(entry);
+  try {
+    host::File log = host::File::Open(kGateLogFile, host::Access::kWrite, host::Sharing::kDenyNone,
+                                      host::Disposition::kAppend);
+    log.Write(line + "\r\n");
+    log.Close();
+  } catch (const FatalError& e) {
+    host::WriteStderr("wiregate: cannot write " + std::string(kGateLogFile) + " (" + e.detail() + "): " + line + "\n");
+  }
 }
 
 }  // namespace wirepost

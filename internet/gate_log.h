@@ -45,7 +45,10 @@ std::string GateLogLine(const GateLogEntry& entry);
 // Nothing for a line that is not in the form above.
 std::optional<GateLogEntry> ParseGateLogLine(std::string_view line);
 
-// Appends the line for entry at the host's time, in one write.
+// Appends the line for entry at the host's time, in one write. A log that
+// cannot be written is said on standard error and does not end the run: by
+// then the message has been handed over or written, and a run that failed
+// for its log line would make the mail system deliver it a second time.
 void AppendGateLog(GateLogEntry entry);
 
 }  // namespace wirepost

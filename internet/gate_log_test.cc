@@ -1,5 +1,7 @@
 #include "internet/gate_log.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "host/host.h"
@@ -41,6 +43,10 @@ TEST(GateLogTest, LinesAreAppendedWithCrLf) {
   host::InstallClock(nullptr);
   EXPECT_EQ(fixtures::ReadBytes("WIREGATE.LOG"),
             "12-24-2026 01:02:03 send 1 - - 5 sent\r\n12-24-2026 01:02:03 receive 0000002A.PKT - - 6 delivered\r\n");
+  // A log that cannot be written ends nothing.
+  std::filesystem::remove("WIREGATE.LOG");
+  std::filesystem::create_directory("WIREGATE.LOG");
+  EXPECT_NO_THROW(AppendGateLog({.what = "send", .file = "2", .size = 5, .result = "sent"}));
 }
 
 }  // namespace

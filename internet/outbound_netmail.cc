@@ -11,7 +11,10 @@ namespace {
 constexpr std::string_view kToLinePrefix = "To: ";
 constexpr std::string_view kReceivedPrefix = "RECEIVED:";
 
-NetmailReading Refuse(std::string reason) { return {Verdict::kRefuse, std::move(reason), {}}; }
+// What could be read goes with the refusal: the notice quotes it.
+NetmailReading Refuse(std::string reason, OutboundNetmail netmail = {}) {
+  return {Verdict::kRefuse, std::move(reason), std::move(netmail)};
+}
 NetmailReading NotOurs(std::string reason) { return {Verdict::kNotOurs, std::move(reason), {}}; }
 
 std::string KludgeValueOf(const std::vector<std::string>& kludges, std::string_view name) {
@@ -62,28 +65,35 @@ NetmailReading ReadOutboundNetmail(std::string_view bytes, const GatewayConfig& 
   MessageText text = SplitMessageText(bytes.substr(kNetmailHeaderSize));
   if (!ForTheGateway(*header, text.kludges, config.gatewayAddress)) return NotOurs("not for the gateway");
   if (header->attribute & kAttrSent) return NotOurs("marked sent already");
-  for (const std::string& k : text.kludges) {
-    if (k.size() > kMostKludgeLength) {
-      return Refuse("a kludge line of " + std::to_string(k.size()) + " bytes");
-    }
-  }
   OutboundNetmail netmail;
   netmail.header = *header;
   netmail.header.fromUserName = std::string(TrimTrailingBlanks(WithoutControls(header->fromUserName)));
   netmail.header.subject = WithoutControls(header->subject);
-  if (netmail.header.fromUserName.find_first_not_of(' ') == std::string::npos) return Refuse("no sender name");
-  if (netmail.header.fromUserName.find('@') != std::string::npos) {
-    return Refuse("mail loop: the sender is the Internet address " + netmail.header.fromUserName);
-  }
   std::size_t to = 0;
   while (to < text.lines.size() && text.lines[to].empty()) ++to;
-  if (to == text.lines.size() || !text.lines[to].starts_with(kToLinePrefix)) return Refuse("no To: line");
-  netmail.address = std::string(TrimTrailingBlanks(WithoutControls(text.lines[to].substr(kToLinePrefix.size()))));
-  std::size_t first = to + 1;
-  if (first < text.lines.size() && text.lines[first].empty()) ++first;  // the empty line after it
+  const bool hasToLine = to < text.lines.size() && text.lines[to].starts_with(kToLinePrefix);
+  std::size_t first = hasToLine ? to + 1 : to;
+  if (hasToLine) {
+    netmail.address = std::string(TrimTrailingBlanks(WithoutControls(text.lines[to].substr(kToLinePrefix.size()))));
+    if (first < text.lines.size() && text.lines[first].empty()) ++first;  // the empty line after it
+  }
   netmail.body.assign(text.lines.begin() + static_cast<std::ptrdiff_t>(first), text.lines.end());
+
+  for (const std::string& k : text.kludges) {
+    if (k.size() > kMostKludgeLength) {
+      return Refuse("a kludge line of " + std::to_string(k.size()) + " bytes", std::move(netmail));
+    }
+  }
+  if (netmail.header.fromUserName.find_first_not_of(' ') == std::string::npos) {
+    return Refuse("no sender name", std::move(netmail));
+  }
+  if (netmail.header.fromUserName.find('@') != std::string::npos) {
+    std::string reason = "mail loop: the sender is the Internet address " + netmail.header.fromUserName;
+    return Refuse(std::move(reason), std::move(netmail));
+  }
+  if (!hasToLine) return Refuse("no To: line", std::move(netmail));
   if (CarriesOurTrace(netmail.body, internet.domain)) {
-    return Refuse("mail loop: a Received: line of " + internet.domain);
+    return Refuse("mail loop: a Received: line of " + internet.domain, std::move(netmail));
   }
   netmail.msgid = KludgeValueOf(text.kludges, "MSGID: ");
   return {Verdict::kSend, {}, std::move(netmail)};
