@@ -95,21 +95,27 @@ TEST(WiregateFaultTest, ADeliveryFailingAtAnyFileOperationWritesTheWholeNetmailO
 }
 
 // One netmail, sent by a run that fails at one file operation; then a run
-// of the shipped program finishes the work. A netmail the mail system
-// refuses goes to BAD with its notice, through more operations than one it
-// takes: that is the second row.
+// of the shipped program finishes the work. A sent netmail is deleted, or
+// renamed n.SNT; one the mail system refuses goes to BAD with its notice,
+// through more operations than one it takes.
 TEST(WiregateFaultTest, ASendFailingAtAnyFileOperationNeverLosesTheNetmail) {
   struct Case {
     const char* name;
     bool refused;
-  } cases[] = {{"taken by the mail system", false}, {"refused by the mail system", true}};
+    bool keepSent;
+  } cases[] = {{"taken by the mail system", false, false},
+               {"taken, and kept as n.SNT", false, true},
+               {"refused by the mail system", true, false}};
   const Netmail netmail = ToAddress("jdoe@example.com", "Lunch");
   const std::string bytes = StoredMessage(netmail);
+  std::string sentBytes = bytes;
+  sentBytes[186] = static_cast<char>(sentBytes[186] | kAttrSent);  // the attribute word's low byte
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     auto layOut = [&](GatewayDirectory& gate) {
       gate.PutNetmail("1.MSG", netmail);
       if (k.refused) gate.sendmail().ExitWith("67");
+      if (k.keepSent) gate.WriteSettings({"KeepSent = yes"});
     };
     std::vector<Operation> ops;
     {
@@ -121,7 +127,7 @@ TEST(WiregateFaultTest, ASendFailingAtAnyFileOperationNeverLosesTheNetmail) {
       ASSERT_EQ(Names(reference.FormPath()).size(), k.refused ? 1u : 0u);
       ops = ReadTrace(trace);
     }
-    int points = 0, sentAndKept = 0;
+    int points = 0, keptMarked = 0;
     for (const Operation& op : ops) {
       for (const char* error : kHostErrors) {
         SCOPED_TRACE(op.kind + " " + std::to_string(op.ordinal) + " " + error + " (" + op.name + ")");
@@ -130,13 +136,20 @@ TEST(WiregateFaultTest, ASendFailingAtAnyFileOperationNeverLosesTheNetmail) {
         testing::ProgramOutcome run = gate.Send(WIREGATE_FAULTY_EXE, Fault(op, error));
         ++points;
         EXPECT_GE(run.status, 0) << "ended by a signal";
-        const bool waiting = Files(gate / "OUTBOUND") == std::map<std::string, std::string>{{"1.MSG", bytes}};
+        const std::map<std::string, std::string> outbound = Files(gate / "OUTBOUND");
+        const bool waiting = outbound == std::map<std::string, std::string>{{"1.MSG", bytes}};
         const bool taken = gate.sendmail().Accepted()["jdoe@example.com"] == 1;
+        // Taken, but neither deleted nor renamed: marked sent, so that no
+        // run sends it again.
+        const bool markedSent = outbound == std::map<std::string, std::string>{{"1.MSG", sentBytes}};
         if (!k.refused) {
-          // Still there, to be sent (perhaps again), or taken and gone.
-          const bool gone = Files(gate / "OUTBOUND").empty() && !fs::exists(gate / "OUTBOUND/BAD");
-          EXPECT_TRUE(waiting || (taken && gone)) << "the netmail is lost or damaged";
-          sentAndKept += waiting && taken;
+          // Still there to be sent, or taken and gone (or marked sent).
+          const std::map<std::string, std::string> done =
+              k.keepSent ? std::map<std::string, std::string>{{"1.SNT", bytes}} : std::map<std::string, std::string>{};
+          const bool gone = outbound == done && !fs::exists(gate / "OUTBOUND/BAD");
+          EXPECT_TRUE((waiting && !taken) || (taken && (gone || markedSent)))
+              << "the netmail is lost, damaged, or there to be sent again";
+          keptMarked += markedSent;
         } else {
           // The netmail stands whole in exactly one of its places.
           int places = waiting;
@@ -154,25 +167,33 @@ TEST(WiregateFaultTest, ASendFailingAtAnyFileOperationNeverLosesTheNetmail) {
 
         testing::ProgramOutcome finish = gate.Send();
         EXPECT_EQ(finish.status, 0) << finish.stderrText;
-        EXPECT_EQ(Names(gate / "OUTBOUND"), k.refused ? std::vector<std::string>{"BAD"} : std::vector<std::string>{});
+        if (markedSent) {
+          EXPECT_EQ(Files(gate / "OUTBOUND"), (std::map<std::string, std::string>{{"1.MSG", sentBytes}}));
+          EXPECT_EQ(gate.sendmail().Accepted()["jdoe@example.com"], 1) << "sent again";
+        } else {
+          EXPECT_EQ(Names(gate / "OUTBOUND"), k.refused    ? std::vector<std::string>{"BAD"}
+                                              : k.keepSent ? std::vector<std::string>{"1.SNT"}
+                                                           : std::vector<std::string>{});
+        }
         if (k.refused) {
           EXPECT_EQ(Files(gate / "OUTBOUND/BAD/NOTIFIED"), (std::map<std::string, std::string>{{"1.MSG", bytes}}));
           std::vector<std::string> notices = Names(gate.FormPath());
-          EXPECT_FALSE(notices.empty()) << "no notice";
+          EXPECT_EQ(notices.size(), 1u) << "no notice, or two";
           for (const std::string& name : notices) {
             fixtures::Packet p = fixtures::ReadPacket(ReadBytes(gate.FormPath() / name));
             ASSERT_EQ(p.messages.size(), 1u);
             EXPECT_EQ(p.messages[0].subject, "Not sent: Lunch");
           }
         } else {
-          EXPECT_GE(gate.sendmail().Accepted()["jdoe@example.com"], 1);
+          // One fault never makes the mail go out twice.
+          EXPECT_EQ(gate.sendmail().Accepted()["jdoe@example.com"], 1);
         }
         if (::testing::Test::HasFailure()) return;
       }
     }
-    std::printf("[ figures  ] %s: %zu failure points, %d failed and finished runs, %d sent and kept to be "
-                "sent again\n",
-                k.name, ops.size(), points, sentAndKept);
+    std::printf("[ figures  ] %s: %zu failure points, %d failed and finished runs, %d of them kept the sent "
+                "netmail marked sent\n",
+                k.name, ops.size(), points, keptMarked);
   }
 }
 
