@@ -2,9 +2,15 @@
 // in a temporary gateway directory, a sendmail of the test's own that
 // records what it was given, packets read back with the tosser's view of
 // the format, and several runs at once.
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -365,6 +371,45 @@ TEST(WiregateSendTest, TwoRunsAtOnceNeverSendANetmailTwice) {
   std::string alternating;
   for (int n = 1; n <= kNetmails; ++n) alternating += "begin " + std::to_string(n) + "\nend " + std::to_string(n) + "\n";
   EXPECT_EQ(gate.sendmail().Journal(), alternating) << "two calls of the mail system at once";
+  EXPECT_EQ(Names(gate / "OUTBOUND"), std::vector<std::string>{});
+}
+
+// Waits, up to a bound that only a hung program reaches, for done().
+bool Eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 3000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+// The lock goes with the run that held it, even while the mail system's
+// command it started goes on.
+TEST(WiregateSendTest, ARunKilledInTheMiddleLeavesNoLockBehind) {
+  GatewayDirectory gate;
+  gate.PutNetmail("1.MSG", ToAddress("a@example.com", "One"));
+  gate.PutNetmail("2.MSG", ToAddress("b@example.com", "Two"));
+  gate.sendmail().HoldTheFirstCall();
+  testing::ProgramOptions options{.args = {"send"}};
+  testing::StartedProgram killed = testing::StartProgram(WIREGATE_EXE, gate.path(), options);
+  ASSERT_TRUE(Eventually([&] { return Contains(gate.sendmail().Journal(), "begin 1\n"); }));
+  ::kill(static_cast<pid_t>(killed.handle), SIGKILL);
+  EXPECT_EQ(testing::WaitForProgram(killed), -SIGKILL);
+
+  testing::StartedProgram next = testing::StartProgram(WIREGATE_EXE, gate.path(), options);
+  std::optional<int> status;
+  EXPECT_TRUE(Eventually([&] { return (status = testing::StatusIfEnded(next)).has_value(); }))
+      << "the next run waits for a lock that nobody holds";
+  gate.sendmail().ReleaseTheFirstCall();
+  if (!status) status = testing::WaitForProgram(next);
+  EXPECT_EQ(*status, 0);
+  // The killed run's netmail was not known to be taken: it goes again.
+  ASSERT_TRUE(Eventually([&] { return Contains(gate.sendmail().Journal(), "end 1\n"); }));
+  std::vector<SendmailStandIn::Call> calls = gate.sendmail().Calls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[1].Recipient(), "a@example.com");
+  EXPECT_EQ(calls[2].Recipient(), "b@example.com");
+  EXPECT_TRUE(calls[1].accepted && calls[2].accepted);
   EXPECT_EQ(Names(gate / "OUTBOUND"), std::vector<std::string>{});
 }
 

@@ -86,7 +86,8 @@ inline Netmail ToAddress(const std::string& address, const std::string& subject,
 // "recipient status" for its last argument; the status "kill" ends it by
 // SIGKILL. "journal" gets "begin N" and "end N" around each call, and with
 // "pause" it sleeps that many seconds in between, so that calls that overlap
-// show in the journal.
+// show in the journal; with "hold" the first call waits until "release" is
+// there (or the test's directory is gone).
 class SendmailStandIn {
  public:
   explicit SendmailStandIn(const fs::path& dir) : dir_(dir) {
@@ -107,6 +108,9 @@ class SendmailStandIn {
                "  while read -r who what; do [ \"$who\" = \"$last\" ] && status=$what; done < \"$d/statuses\"\n"
                "fi\n"
                "if [ -f \"$d/pause\" ]; then sleep \"$(cat \"$d/pause\")\"; fi\n"
+               "if [ -f \"$d/hold\" ] && [ \"$n\" = 1 ]; then\n"
+               "  while [ ! -f \"$d/release\" ] && [ -d \"$d\" ]; do sleep 0.02; done\n"
+               "fi\n"
                "echo \"end $n\" >> \"$d/journal\"\n"
                "case $status in\n"
                "  kill) kill -KILL $$ ;;\n"
@@ -127,6 +131,8 @@ class SendmailStandIn {
   }
   void ForgetStatuses() { fs::remove(dir_ / "statuses"); }
   void PauseInEachCall(const std::string& seconds) { WriteBytes(dir_ / "pause", seconds + "\n"); }
+  void HoldTheFirstCall() { WriteBytes(dir_ / "hold", ""); }
+  void ReleaseTheFirstCall() { WriteBytes(dir_ / "release", ""); }
 
   struct Call {
     std::vector<std::string> args;
