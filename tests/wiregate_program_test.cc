@@ -313,7 +313,15 @@ TEST(WiregateSendTest, BrokenAndHostileNetmailsAreSetAsideAndStopNothing) {
     ASSERT_EQ(p.messages.size(), 1u);
     EXPECT_EQ(p.messages[0].fromUserName, "Gate Keeper");
     EXPECT_TRUE(p.messages[0].subject.starts_with("Not sent: ")) << p.messages[0].subject;
-    EXPECT_EQ(p.messages[0].text.find_first_of(std::string("\n\0", 2)), std::string::npos);
+    // What the notice quotes of a hostile netmail is cut to the screen and
+    // cannot start a kludge line.
+    std::istringstream lines(p.messages[0].text);
+    for (std::string line; std::getline(lines, line, '\r');) {
+      EXPECT_LE(line.size(), 79u) << line.substr(0, 80);
+      if (line.starts_with('\x01')) {
+        EXPECT_TRUE(std::regex_match(line, std::regex("\x01(INTL|MSGID|CHRS)[ :].*"))) << line;
+      }
+    }
   }
 }
 
