@@ -1,8 +1,10 @@
 #include "internet/bbs_delivery.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "host/command_line.h"
+#include "host/fatal_error.h"
 #include "host/host.h"
 #include "netmail/kludges.h"
 #include "netmail/msgid_serial.h"
@@ -37,6 +39,23 @@ std::pair<std::uint8_t, std::uint8_t> Revision() {
   unsigned major = 0, minor = 0;
   std::sscanf(std::string(ProgramVersion()).c_str(), "%u.%u", &major, &minor);
   return {static_cast<std::uint8_t>(major), static_cast<std::uint8_t>(minor)};
+}
+
+// Publishes the file under the first free name of nameFor. A name that is
+// on the directory but not yet flushed to the disk when the flush fails is
+// taken back: the delivery then fails whole, the mail system keeps the mail
+// for its next try, and the BBS does not get it twice.
+std::string PublishWhole(PendingFile& pending, const std::function<std::string()>& nameFor) {
+  std::string chosen;
+  try {
+    return pending.Publish([&] { return chosen = nameFor(); });
+  } catch (const FatalError&) {
+    // Renamed: the temporary name is gone and the chosen one is there.
+    if (!chosen.empty() && !host::FileExists(pending.name()) && host::FileExists(chosen)) {
+      host::DeleteFile(chosen);
+    }
+    throw;
+  }
 }
 
 }  // namespace
@@ -81,7 +100,7 @@ std::string DeliverToBbs(const BbsNetmail& netmail, const GatewayConfig& config,
     // The serial names the packet: no other delivery has it. A mailer's
     // packet of the same name takes the next number.
     std::uint32_t number = serial;
-    return packet.Publish([&] { return PacketName(internet.inbound, number++); });
+    return PublishWhole(packet, [&] { return PacketName(internet.inbound, number++); });
   }
   StoredMessageHeader header{
       .fromUserName = std::string(netmail.fromUserName.substr(0, kPackedNameLength)),
@@ -102,7 +121,7 @@ std::string DeliverToBbs(const BbsNetmail& netmail, const GatewayConfig& config,
   // A stored message's text ends with a NUL, for the readers that look for it.
   message.file().Write(BuildStoredMessageHeader(header) + BbsKludgeLines(config, serial, netmail.replyAddress) +
                        netmail.text + '\0');
-  return message.Publish([&] {
+  return PublishWhole(message, [&] {
     return MessageFileName(internet.netmail, FindFreeMessageNumber(internet.netmail), false);
   });
 }

@@ -98,7 +98,14 @@ void Notify(const SendContext& run, const std::string& badName, const StoredMess
         e.detail() + "); the next run writes it");
     return;
   }
-  MoveInto(badName, Joined(run.bad, kNotifiedDirectory), shortName);
+  try {
+    MoveInto(badName, Joined(run.bad, kNotifiedDirectory), shortName);
+  } catch (const FatalError&) {
+    // Still in BAD, the message gets its notice from the next run: this one
+    // is taken back, so that the caller hears of it once.
+    if (host::FileExists(badName)) host::DeleteFile(written);
+    throw;
+  }
   AppendGateLog({.what = "notice",
                  .file = written.substr(written.rfind('\\') + 1),
                  .sender = internet.sysop,
@@ -118,17 +125,41 @@ void SetAside(const SendContext& run, const std::string& name, std::uint32_t num
   Notify(run, moved, netmail.header, netmail.address, netmail.body, refusal);
 }
 
+// Sets the netmail's Sent bit in place: a netmail that the mail system has
+// taken but that cannot be deleted or renamed would otherwise go out again
+// with every run. False when the byte cannot be written either.
+bool MarkSent(const std::string& path) {
+  try {
+    host::File file = host::File::Open(path, host::Access::kReadWrite, host::Sharing::kDenyNone,
+                                       host::Disposition::kOpenExisting);
+    std::uint8_t attribute = 0;
+    if (file.ReadAt(kAttributeOffset, {&attribute, 1}) != 1) return false;
+    file.WriteByteAt(kAttributeOffset, static_cast<std::uint8_t>(attribute | kAttrSent));
+    file.Flush();
+    return true;
+  } catch (const FatalError&) {
+    return false;
+  }
+}
+
 void Dispose(const SendContext& run, const std::string& name, std::uint32_t number) {
   std::string path = Joined(run.directory, name);
   if (run.settings.internet.keepSent) {
-    for (std::uint64_t n = number;; ++n) {
-      if (host::RenameNoReplace(path, Joined(run.directory, std::to_string(n) + ".SNT"))) return;
+    try {
+      for (std::uint64_t n = number;; ++n) {
+        if (host::RenameNoReplace(path, Joined(run.directory, std::to_string(n) + ".SNT"))) return;
+      }
+    } catch (const FatalError&) {
+      MarkSent(path);
+      throw;
     }
   }
   if (int error = host::DeleteFile(path)) {
-    RunTimeErrorExit(err::kPermissionDenied, "the mail system took " + name +
-                                                 ", but it cannot be deleted (DOS error " + std::to_string(error) +
-                                                 "): the next run would send it again");
+    bool marked = MarkSent(path);
+    RunTimeErrorExit(err::kPermissionDenied, "the mail system took " + name + ", but it cannot be deleted (DOS error " +
+                                                 std::to_string(error) +
+                                                 (marked ? "): it is marked sent, and no run sends it again"
+                                                         : "): the next run would send it again"));
   }
 }
 
