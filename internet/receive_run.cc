@@ -25,16 +25,11 @@ struct ReceiveContext {
 void Deliver(const ReceiveContext& run, std::string_view message, const Envelope& envelope) {
   InboundMail mail = ConvertInboundMail(message, envelope, run.settings, nullptr, host::Now());
   std::string written = DeliverToBbs(mail.netmail, run.config, run.settings.internet);
-  // The netmail is on disk, so the mail is delivered: a log line that cannot
-  // be written must not make the mail system deliver it a second time.
-  try {
-    AppendGateLog({.what = "receive", .file = written.substr(written.rfind('\\') + 1), .sender = mail.sender,
-                   .recipient = mail.recipient, .size = message.size(), .result = "delivered",
-                   .reason = "for " + mail.netmail.toUserName});
-  } catch (const FatalError& e) {
-    host::WriteStderr("wiregate: delivered as " + written + ", but " + kGateLogFile +
-                      " cannot be written (run-time error " + std::to_string(e.number()) + ": " + e.detail() + ")\n");
-  }
+  // The netmail is on disk, so the mail is delivered: the log line, which
+  // never fails the run, cannot make the mail system deliver it twice.
+  AppendGateLog({.what = "receive", .file = written.substr(written.rfind('\\') + 1), .sender = mail.sender,
+                 .recipient = mail.recipient, .size = message.size(), .result = "delivered",
+                 .reason = "for " + mail.netmail.toUserName});
 }
 
 void RefuseTooLarge(std::uint64_t size, std::string_view sender, std::string_view recipient) {
