@@ -93,7 +93,7 @@ std::string BuildBbsPacket(const BbsNetmail& netmail, const GatewayConfig& confi
 }
 
 std::string DeliverToBbs(const BbsNetmail& netmail, const GatewayConfig& config, const InternetSettings& internet) {
-  const std::uint32_t serial = TakeMsgidSerial();
+  const std::uint32_t serial = TakeMsgidSerials(kGatewayMsgidStateFile, 1, kGatewayMostLead);
   if (!internet.inbound.empty()) {
     PendingFile packet(internet.inbound, kTempPacketPrefix);
     packet.file().Write(BuildBbsPacket(netmail, config, internet, host::Now(), serial));

@@ -46,35 +46,39 @@ std::uint32_t SerialClock(std::int64_t unixMilliseconds) {
   return static_cast<std::uint32_t>(unixMilliseconds * kSerialTicksPerSecond / 1000);
 }
 
-std::uint32_t TakeMsgidSerial() {
+std::uint32_t TakeMsgidSerial() { return TakeMsgidSerials(kMsgidStateFile, 1, 0); }
+
+std::uint32_t TakeMsgidSerials(std::string_view stateFile, std::uint32_t count, std::uint32_t mostLead) {
   // Programs that take serials at the same time (deliveries of Internet mail
   // beside a gateway run) take turns: each reads, waits for its tick and
-  // records its serial while it holds the lock. A missing file is created
+  // records its serials while it holds the lock. A missing file is created
   // empty, which reads as a lost state.
-  host::File lock = host::File::Open(kMsgidStateFile, host::Access::kRead, host::Sharing::kDenyNone,
+  host::File lock = host::File::Open(stateFile, host::Access::kRead, host::Sharing::kDenyNone,
                                      host::Disposition::kOpenOrCreate);
   lock.Lock();
   std::optional<std::uint32_t> last = ReadState(lock);
-  // Without a kept serial, any serial of the current tick may have been given.
-  std::uint32_t floor = last ? *last : SerialClock(host::UnixTimeMilliseconds());
-  std::uint32_t serial;
+  // Without a kept serial, any serial up to the lead ahead of this tick may
+  // have been given.
+  std::uint32_t floor = last ? *last : SerialClock(host::UnixTimeMilliseconds()) + mostLead;
+  std::uint32_t first;
   for (;;) {
-    serial = SerialClock(host::UnixTimeMilliseconds());
-    if (After(serial, floor) > 0) break;
-    if (last && After(floor, serial) > kMostTicksToWait) {
-      serial = floor + 1;  // the clock was set back: count on
+    std::uint32_t now = SerialClock(host::UnixTimeMilliseconds());
+    first = After(now, floor) > 0 ? now : floor + 1;
+    if (After(first + (count - 1), now) <= static_cast<std::int32_t>(mostLead)) break;
+    if (last && After(floor, now) > static_cast<std::int32_t>(mostLead) + kMostTicksToWait) {
+      first = floor + 1;  // the clock was set back: count on
       break;
     }
     host::SleepMilliseconds(kTickMilliseconds);
   }
   char text[16];
-  std::snprintf(text, sizeof text, "%08X\r\n", serial);
-  host::File state = host::File::Open(kMsgidStateFile, host::Access::kWrite,
-                                      host::Sharing::kDenyNone, host::Disposition::kCreateTruncate);
+  std::snprintf(text, sizeof text, "%08X\r\n", first + (count - 1));
+  host::File state = host::File::Open(stateFile, host::Access::kWrite, host::Sharing::kDenyNone,
+                                      host::Disposition::kCreateTruncate);
   state.Write(text);
   state.Flush();
   state.Close();
-  return serial;
+  return first;
 }
 
 }  // namespace wirepost

@@ -12,6 +12,14 @@
 // tick, and every serial it gives out is later than any given out before.
 // Only when the clock has been set back by more than a second does the
 // gateway count on from the kept serial instead of waiting for the clock.
+//
+// The Internet gateway delivers mail in bursts (a Maildir of a thousand
+// messages, many deliveries at once), and its MSGIDs have an origin of their
+// own (the gateway node), so it keeps its serials in WIREGATE.MID and lets
+// them run ahead of the clock by up to a minute of ticks. A lost or damaged
+// state then starts a minute ahead of the clock, which is past any serial
+// given out before; the serials after it wait for the clock until it is a
+// minute behind them again.
 #ifndef WIREPOST_NETMAIL_MSGID_SERIAL_H_
 #define WIREPOST_NETMAIL_MSGID_SERIAL_H_
 
@@ -22,7 +30,9 @@
 namespace wirepost {
 
 inline constexpr const char* kMsgidStateFile = "WIREPOST.MID";
+inline constexpr const char* kGatewayMsgidStateFile = "WIREGATE.MID";
 inline constexpr std::int64_t kSerialTicksPerSecond = 32;
+inline constexpr std::uint32_t kGatewayMostLead = 60 * kSerialTicksPerSecond;
 
 // The stored serial, or nothing when the text is not eight hexadecimal digits
 // (and an optional line end).
@@ -33,6 +43,11 @@ std::uint32_t SerialClock(std::int64_t unixMilliseconds);
 // Takes the next serial and records it on the disk before it is used. Safe
 // against other processes taking serials from the same file meanwhile.
 std::uint32_t TakeMsgidSerial();
+
+// The first of count consecutive serials of stateFile, none more than
+// mostLead ticks ahead of the clock, recorded once for all of them.
+// REQUIRES: 1 <= count <= mostLead + 1.
+std::uint32_t TakeMsgidSerials(std::string_view stateFile, std::uint32_t count, std::uint32_t mostLead);
 
 }  // namespace wirepost
 
