@@ -58,14 +58,19 @@ std::optional<Mailbox> MailboxOf(std::string_view address) {
   return FirstMailbox(list.get());
 }
 
-// A header value on one line.
+// A header value on one line, its folds and runs of blanks one blank each:
+// a report's diagnostic folded over three lines reads as one sentence.
 std::string Unfolded(const char* value) {
-  std::string text = value == nullptr ? std::string() : std::string(value);
-  for (char& c : text) {
-    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  std::string text;
+  for (const char* c = value; c != nullptr && *c != '\0'; ++c) {
+    const bool blank = *c == ' ' || *c == '\r' || *c == '\n' || *c == '\t';
+    if (!blank) {
+      text += *c;
+    } else if (!text.empty() && text.back() != ' ') {
+      text += ' ';
+    }
   }
-  std::size_t begin = text.find_first_not_of(' ');
-  return begin == std::string::npos ? std::string() : text.substr(begin);
+  return std::string(TrimTrailingBlanks(text));
 }
 
 std::string SizeText(std::uint64_t bytes) {
@@ -74,12 +79,16 @@ std::string SizeText(std::uint64_t bytes) {
   return std::to_string((bytes + kKilobyte * kKilobyte - 1) / (kKilobyte * kKilobyte)) + " MB";
 }
 
-// The decoded size of a part's content, counted without keeping it.
+// The decoded size of a part's content, counted without keeping it: an
+// attached message without the part's own header lines.
 std::uint64_t DecodedSize(GMimeObject* object) {
   GObjectPtr<GMimeStream> counter(g_mime_stream_null_new());
   if (GMIME_IS_PART(object)) {
     GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(object));
     if (content != nullptr) g_mime_data_wrapper_write_to_stream(content, counter.get());
+  } else if (GMIME_IS_MESSAGE_PART(object)) {
+    GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
+    if (inner != nullptr) g_mime_object_write_to_stream(GMIME_OBJECT(inner), nullptr, counter.get());
   } else {
     g_mime_object_write_to_stream(object, nullptr, counter.get());
   }
@@ -252,6 +261,31 @@ std::string Field(std::string_view utf8, std::size_t length) {
   return text.substr(0, length);
 }
 
+// The message's bytes as the array a stream of the library reads, without
+// the copy that a stream of its own makes: the limit on memory is the
+// message and a little more, not twice the message. The stream only reads;
+// the bytes go back unfreed when the parse is over, so this must outlive
+// the stream and everything parsed from it. A message over 4 GiB (no mail
+// system hands one to a delivery) is read to there.
+class BorrowedBytes {
+ public:
+  explicit BorrowedBytes(std::string_view bytes)
+      : array_(g_byte_array_new_take(reinterpret_cast<guint8*>(const_cast<char*>(bytes.data())),
+                                     std::min<std::size_t>(bytes.size(), G_MAXUINT))) {}
+  ~BorrowedBytes() {
+    gsize size = 0;
+    g_byte_array_steal(array_, &size);
+    g_byte_array_unref(array_);
+  }
+  BorrowedBytes(const BorrowedBytes&) = delete;
+  BorrowedBytes& operator=(const BorrowedBytes&) = delete;
+
+  GByteArray* array() const { return array_; }
+
+ private:
+  GByteArray* array_;
+};
+
 }  // namespace
 
 std::string BbsNameFor(std::string_view localPart, const std::map<std::string, std::string>& aliases,
@@ -273,7 +307,9 @@ std::string BbsNameFor(std::string_view localPart, const std::map<std::string, s
 InboundMail ConvertInboundMail(std::string_view bytes, const Envelope& envelope, const Settings& settings,
                                GTimeZone* zone, const DateTime& arrival) {
   StartMimeLibrary();
-  GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
+  BorrowedBytes borrowed(bytes);
+  GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(borrowed.array()));
+  g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(stream.get()), FALSE);
   GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
   g_mime_parser_set_persist_stream(parser.get(), TRUE);
   GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
@@ -293,7 +329,9 @@ InboundMail ConvertInboundMail(std::string_view bytes, const Envelope& envelope,
   BbsNetmail& netmail = inbound.netmail;
   netmail.toUserName = BbsNameFor(to ? Local(to->address) : std::string(), settings.aliases, settings.internet.sysop);
   netmail.fromUserName = Field(sender, kPackedNameLength);
-  netmail.replyAddress = from || envelopeSender ? WithoutControls(Cp437FromUtf8(sender)) : std::string();
+  if ((from || envelopeSender) && sender.size() <= kMostReplyAddressLength) {
+    netmail.replyAddress = WithoutControls(Cp437FromUtf8(sender));
+  }
 
   const char* subject = message ? g_mime_message_get_subject(message.get()) : nullptr;
   std::string wholeSubject = WithoutControls(Cp437FromUtf8(subject == nullptr ? "" : subject));

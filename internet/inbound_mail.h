@@ -33,6 +33,11 @@ namespace wirepost {
 
 inline constexpr std::string_view kAttachmentLinePrefix = "[Attachment not delivered: ";
 
+// No mailbox is longer (RFC 5321's path of 256 octets without its angle
+// brackets): a longer From: address gets no REPLYADDR, since a cut one would
+// send the reply astray.
+inline constexpr std::size_t kMostReplyAddressLength = 254;
+
 // What the mail system says of the message, when it says it.
 struct Envelope {
   std::string recipient{};
