@@ -16,6 +16,16 @@ namespace {
 constexpr std::size_t kMostReportedRecipients = 1000;
 constexpr std::uint64_t kKilobyte = 1024;
 
+// Of all text and HTML parts together, this many decoded bytes are read for
+// each byte of MaxTextSize, and this many more: room for UTF-8's four bytes
+// a character, markup and control bytes that go, while a text of 50 MB does
+// not become several copies of itself on its way to 32 KB. The rest is only
+// counted, for the note on what was left out.
+constexpr std::uint64_t kTextReadPerTextByte = 4;
+constexpr std::uint64_t kTextReadBeyond = 64 * kKilobyte;
+// A report of a thousand recipients fits, with their diagnostics.
+constexpr std::uint64_t kMostReportBytes = 256 * kKilobyte;
+
 // The address of the first mailbox in the list that has a domain, and its
 // display name.
 struct Mailbox {
@@ -95,6 +105,34 @@ std::uint64_t DecodedSize(GMimeObject* object) {
   return GMIME_STREAM_NULL(counter.get())->written;
 }
 
+// The decoded content of a part up to most bytes; rest counts the bytes
+// after them, which are decoded but not kept.
+std::string DecodedPrefix(GMimePart* part, std::uint64_t most, std::uint64_t& rest) {
+  GMimeDataWrapper* content = g_mime_part_get_content(part);
+  if (content == nullptr) return {};
+  GMimeStream* raw = g_mime_data_wrapper_get_stream(content);
+  if (raw == nullptr) return {};
+  g_mime_stream_reset(raw);
+  GObjectPtr<GMimeStream> decoded(g_mime_stream_filter_new(raw));
+  GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
+  if (encoding == GMIME_CONTENT_ENCODING_BASE64 || encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE ||
+      encoding == GMIME_CONTENT_ENCODING_UUENCODE) {
+    GObjectPtr<GMimeFilter> decoder(g_mime_filter_basic_new(encoding, FALSE));
+    g_mime_stream_filter_add(GMIME_STREAM_FILTER(decoded.get()), decoder.get());
+  }
+  std::string bytes;
+  char buffer[16 * kKilobyte];
+  for (;;) {
+    ssize_t n = g_mime_stream_read(decoded.get(), buffer, sizeof buffer);
+    if (n <= 0) break;
+    const std::uint64_t room = most - bytes.size();
+    const std::uint64_t keep = std::min<std::uint64_t>(room, static_cast<std::uint64_t>(n));
+    bytes.append(buffer, keep);
+    rest += static_cast<std::uint64_t>(n) - keep;
+  }
+  return bytes;
+}
+
 std::string MimeType(GMimeObject* object) {
   GMimeContentType* type = g_mime_object_get_content_type(object);
   if (type == nullptr) return "application/octet-stream";
@@ -128,12 +166,21 @@ struct Found {
   bool haveHtml = false;
   std::vector<std::string> report;       // a delivery status report's recipients
   std::vector<std::string> attachments;  // their lines
+  std::uint64_t textRoom = 0;            // decoded bytes of text still to read
+  std::uint64_t unread = 0;              // decoded bytes of text not read
 };
+
+// The decoded text of a part, within what is left of found.textRoom.
+std::string TextContent(GMimePart* part, Found& found) {
+  std::string bytes = DecodedPrefix(part, found.textRoom, found.unread);
+  found.textRoom -= bytes.size();
+  return bytes;
+}
 
 void TakeText(GMimePart* part, Found& found) {
   GMimeContentType* type = g_mime_object_get_content_type(GMIME_OBJECT(part));
   const char* charset = type == nullptr ? nullptr : g_mime_content_type_get_parameter(type, "charset");
-  std::string text = TextToUtf8(DecodedContent(part), charset == nullptr ? "" : charset);
+  std::string text = TextToUtf8(TextContent(part, found), charset == nullptr ? "" : charset);
   std::vector<std::string> lines = Lines(text);
   const char* format = type == nullptr ? nullptr : g_mime_content_type_get_parameter(type, "format");
   const char* delsp = type == nullptr ? nullptr : g_mime_content_type_get_parameter(type, "delsp");
@@ -148,7 +195,8 @@ void TakeText(GMimePart* part, Found& found) {
 // A delivery status report's recipients: its blocks of fields are read by
 // the library as header blocks, one after the other.
 void TakeReport(GMimePart* part, Found& found) {
-  std::string fields = DecodedContent(part);
+  std::uint64_t unread = 0;
+  std::string fields = DecodedPrefix(part, kMostReportBytes, unread);
   for (std::size_t blocks = 0; blocks <= kMostReportedRecipients && !fields.empty(); ++blocks) {
     GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(fields.data(), fields.size()));
     GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
@@ -193,8 +241,9 @@ void ListAttachment(GMimeObject* object, Found& found) {
 
 // Every part, in order, without recursion: a message of ten thousand parts,
 // or nested ten thousand deep, needs no stack for it.
-Found WalkParts(GMimeObject* top) {
+Found WalkParts(GMimeObject* top, std::uint64_t textRoom) {
   Found found;
+  found.textRoom = textRoom;
   std::vector<GMimeObject*> pending = {top};
   while (!pending.empty()) {
     GMimeObject* object = pending.back();
@@ -227,7 +276,7 @@ Found WalkParts(GMimeObject* top) {
         continue;
       }
       if (type == "text/html" && !found.haveHtml) {
-        found.html = TextToUtf8(DecodedContent(GMIME_PART(object)), [&] {
+        found.html = TextToUtf8(TextContent(GMIME_PART(object), found), [&] {
           const char* c = g_mime_object_get_content_type_parameter(object, "charset");
           return std::string(c == nullptr ? "" : c);
         }());
@@ -362,9 +411,10 @@ InboundMail ConvertInboundMail(std::string_view bytes, const Envelope& envelope,
   }
   if (wholeSubject.size() > netmail.subject.size()) head.push_back("Subject: " + std::string(subject));
 
+  const std::uint64_t most = settings.internet.maxTextSize;
   Found found;
   if (object != nullptr) {
-    found = WalkParts(g_mime_message_get_mime_part(message.get()));
+    found = WalkParts(g_mime_message_get_mime_part(message.get()), most * kTextReadPerTextByte + kTextReadBeyond);
   } else {
     // Not a message the library can read: its bytes are the text.
     found.text = Lines(TextToUtf8(bytes, ""));
@@ -387,12 +437,11 @@ InboundMail ConvertInboundMail(std::string_view bytes, const Envelope& envelope,
     AddLines(found.attachments, lines);
   }
 
-  const std::uint64_t most = settings.internet.maxTextSize;
   std::string text;
   std::size_t kept = 0;
   for (; kept < lines.size() && text.size() + lines[kept].size() + 1 <= most; ++kept) text += lines[kept] + "\r";
-  if (kept < lines.size()) {
-    std::uint64_t left = 0;
+  if (kept < lines.size() || found.unread > 0) {
+    std::uint64_t left = found.unread;
     for (std::size_t i = kept; i < lines.size(); ++i) left += lines[i].size() + 1;
     text += "\r[" + SizeText(left) + " of the text left out: the BBS takes " + SizeText(most) +
             " of a message.]\r";

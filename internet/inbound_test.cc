@@ -220,6 +220,29 @@ const std::vector<CorpusCase>& Corpus() {
   return cases;
 }
 
+// Mails made here: too big, too deep or too odd to keep as files.
+std::string Repeated(std::string_view piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+std::string Headers(std::string_view extra = {}) {
+  return "From: hostile@example.com\nTo: mike.waters@bbs.example.org\nSubject: Hostile\n"
+         "Date: Tue, 4 Mar 2025 12:00:00 +0000\nMIME-Version: 1.0\n" +
+         std::string(extra);
+}
+
+std::string ManyParts(std::size_t parts) {
+  std::string mail = Headers("Content-Type: multipart/mixed; boundary=\"b\"\n\n");
+  mail += "--b\nContent-Type: text/plain\n\nThe first part.\n";
+  for (std::size_t i = 1; i < parts; ++i) {
+    mail += "--b\nContent-Type: application/octet-stream; name=\"f" + std::to_string(i) + ".bin\"\n\nxyz\n";
+  }
+  return mail + "--b--\n";
+}
+
 TEST(InboundMailTest, EachCorpusMailBecomesItsNetmail) {
   for (const CorpusCase& c : Corpus()) {
     SCOPED_TRACE(c.file);
@@ -254,6 +277,17 @@ TEST(InboundMailTest, ATextOverMaxTextSizeIsCutWithANote) {
             Cp437Lines({"From: Jürgen Müller <juergen.mueller@example.de>", "Date: Tue, 4 Mar 2025 14:05:09 +0100", "",
                         "[196 bytes of the text left out: the BBS takes 100 bytes of a message.]"}));
   ExpectSafe(mail, settings, "cut");
+
+  // A text of a megabyte: 32 KB of it and the size of all the rest, though
+  // only a part of the rest is read. The head's 64 bytes and 511 lines of 64
+  // fill the 32 KB; 15,625 - 511 lines are left out.
+  std::string megabyte = Headers("\n");
+  for (int i = 0; i < 15625; ++i) megabyte += std::string(63, 'a' + i % 26) + "\n";
+  mail = Convert(megabyte);
+  std::vector<std::string> lines = TextLines(mail.netmail.text);
+  ASSERT_EQ(lines.size(), 3u + 511 + 2);
+  EXPECT_EQ(lines[3 + 510], std::string(63, 'a' + 510 % 26));
+  EXPECT_EQ(lines.back(), "[945 KB of the text left out: the BBS takes 32 KB of a message.]");
 
   // A text that fits to the byte is not cut.
   settings.internet.maxTextSize = Convert(CorpusMail("no_date.eml")).netmail.text.size();
@@ -291,29 +325,6 @@ TEST(InboundMailTest, BbsNamesForLocalParts) {
       {"a.name.much.longer.than.any.fidonet.field.can.hold", "A Name Much Longer Than Any Fidonet"},
   };
   for (const Case& c : cases) EXPECT_EQ(BbsNameFor(c.local, aliases, "Pat Sysop"), c.name) << c.local;
-}
-
-// Mails made here: too big, too deep or too odd to keep as files.
-std::string Repeated(std::string_view piece, std::size_t times) {
-  std::string out;
-  out.reserve(piece.size() * times);
-  for (std::size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
-std::string Headers(std::string_view extra = {}) {
-  return "From: hostile@example.com\nTo: mike.waters@bbs.example.org\nSubject: Hostile\n"
-         "Date: Tue, 4 Mar 2025 12:00:00 +0000\nMIME-Version: 1.0\n" +
-         std::string(extra);
-}
-
-std::string ManyParts(std::size_t parts) {
-  std::string mail = Headers("Content-Type: multipart/mixed; boundary=\"b\"\n\n");
-  mail += "--b\nContent-Type: text/plain\n\nThe first part.\n";
-  for (std::size_t i = 1; i < parts; ++i) {
-    mail += "--b\nContent-Type: application/octet-stream; name=\"f" + std::to_string(i) + ".bin\"\n\nxyz\n";
-  }
-  return mail + "--b--\n";
 }
 
 // Each level a multipart of its own, or a message in a message.
