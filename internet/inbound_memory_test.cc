@@ -1,6 +1,7 @@
-// The memory that one delivery of a mail with a 50 MB attachment takes, in a
-// process of its own (a test process that ran other cases first would count
-// their memory too): at most 32 MiB more than the message. It prints what it
+// The memory that one delivery of a mail with a 50 MB attachment takes (or,
+// with the argument "text", of a mail with a text of 50 MB), in a process of
+// its own (a test process that ran other cases first would count their
+// memory too): at most 32 MiB more than the message. It prints what it
 // measured and exits 1 over the limit; under the sanitizers, whose shadow
 // memory alone breaks any such limit, it measures nothing and says so.
 #include <cstdio>
@@ -42,7 +43,8 @@ std::uint64_t PeakResidentBytes() {
 
 int Measure(bool text) {
   using namespace wirepost;
-  // A base64 line of 57 bytes in 76 characters; just under 50 MB decoded.
+  // A base64 line of 57 bytes in 76 characters (just under 50 MB decoded), or
+  // as many lines of text.
   const std::string line = text ? std::string("Some words of a very long text, in lines of 76 characters with a br") +
                                       "eak.\n"
                                 : std::string(76, 'A') + "\n";

@@ -268,6 +268,29 @@ TEST(InboundMailTest, TheLogGetsBothAddresses) {
   EXPECT_EQ(mail.netmail.toUserName, "Pat Sysop");
 }
 
+TEST(InboundMailTest, TheDateIsTheHostsLocalTimeAcrossItsClockChanges) {
+  // Central European time by its rule, so that no time zone file is needed.
+  GTimeZonePtr cet(g_time_zone_new_identifier("CET-1CEST,M3.5.0,M10.5.0/3"));
+  ASSERT_TRUE(cet);
+  struct Case {
+    const char* date;
+    DateTime local;
+  } cases[] = {
+      {"Tue, 4 Mar 2025 14:05:09 +0100", {2025, 3, 4, 14, 5, 9}},
+      {"Sun, 30 Mar 2025 00:59:59 +0000", {2025, 3, 30, 1, 59, 59}},  // the last second before the change
+      {"Sun, 30 Mar 2025 01:00:00 +0000", {2025, 3, 30, 3, 0, 0}},
+      {"Sun, 30 Mar 2025 02:30:00 -0400", {2025, 3, 30, 8, 30, 0}},
+      {"Sun, 26 Oct 2025 00:30:00 +0000", {2025, 10, 26, 2, 30, 0}},  // summer time
+      {"Sun, 26 Oct 2025 01:30:00 +0000", {2025, 10, 26, 2, 30, 0}},  // the same hour again, in winter
+      {"31 Dec 2099 23:30:00 GMT", {2100, 1, 1, 0, 30, 0}},
+  };
+  for (const Case& c : cases) {
+    std::string mail = "From: a@example.com\nTo: b@bbs.example.org\nDate: " + std::string(c.date) + "\n\nText.\n";
+    DateTime when = ConvertInboundMail(mail, {}, TestSettings(), cet.get(), kArrival).netmail.when;
+    EXPECT_EQ(DateText(when) + " " + TimeText(when), DateText(c.local) + " " + TimeText(c.local)) << c.date;
+  }
+}
+
 TEST(InboundMailTest, ATextOverMaxTextSizeIsCutWithANote) {
   Settings settings = TestSettings();
   settings.internet.maxTextSize = 100;
