@@ -76,7 +76,7 @@ int Measure(bool text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #ifdef WIREPOST_SANITIZED
   std::puts("not measured under the sanitizers");
   return kSkipped;
