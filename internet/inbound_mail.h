@@ -15,7 +15,9 @@
 //                 plain one of an alternative; HTML alone made text), format=
 //                 flowed joined, wrapped at 79 columns; a line for each
 //                 attachment left out; for a delivery status report each
-//                 recipient it names with its status
+//                 recipient it names with its status; cut to MaxTextSize
+//                 with a line that says how much was left out (a text far
+//                 longer is read only in part, the rest counted)
 #ifndef WIREPOST_INTERNET_INBOUND_MAIL_H_
 #define WIREPOST_INTERNET_INBOUND_MAIL_H_
 
