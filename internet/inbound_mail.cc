@@ -166,21 +166,24 @@ struct Found {
   bool haveHtml = false;
   std::vector<std::string> report;       // a delivery status report's recipients
   std::vector<std::string> attachments;  // their lines
-  std::uint64_t textRoom = 0;            // decoded bytes of text still to read
-  std::uint64_t unread = 0;              // decoded bytes of text not read
+  // Decoded bytes still to read, and those not read, of the plain text and
+  // of the HTML apart: only one of them is shown.
+  std::uint64_t textRoom = 0, htmlRoom = 0;
+  std::uint64_t textUnread = 0, htmlUnread = 0;
 };
 
-// The decoded text of a part, within what is left of found.textRoom.
-std::string TextContent(GMimePart* part, Found& found) {
-  std::string bytes = DecodedPrefix(part, found.textRoom, found.unread);
-  found.textRoom -= bytes.size();
+// The decoded text of a part, within what is left of room.
+std::string TextContent(GMimePart* part, std::uint64_t& room, std::uint64_t& unread) {
+  std::string bytes = DecodedPrefix(part, room, unread);
+  room -= bytes.size();
   return bytes;
 }
 
 void TakeText(GMimePart* part, Found& found) {
   GMimeContentType* type = g_mime_object_get_content_type(GMIME_OBJECT(part));
   const char* charset = type == nullptr ? nullptr : g_mime_content_type_get_parameter(type, "charset");
-  std::string text = TextToUtf8(TextContent(part, found), charset == nullptr ? "" : charset);
+  std::string text =
+      TextToUtf8(TextContent(part, found.textRoom, found.textUnread), charset == nullptr ? "" : charset);
   std::vector<std::string> lines = Lines(text);
   const char* format = type == nullptr ? nullptr : g_mime_content_type_get_parameter(type, "format");
   const char* delsp = type == nullptr ? nullptr : g_mime_content_type_get_parameter(type, "delsp");
@@ -243,7 +246,7 @@ void ListAttachment(GMimeObject* object, Found& found) {
 // or nested ten thousand deep, needs no stack for it.
 Found WalkParts(GMimeObject* top, std::uint64_t textRoom) {
   Found found;
-  found.textRoom = textRoom;
+  found.textRoom = found.htmlRoom = textRoom;
   std::vector<GMimeObject*> pending = {top};
   while (!pending.empty()) {
     GMimeObject* object = pending.back();
@@ -276,7 +279,7 @@ Found WalkParts(GMimeObject* top, std::uint64_t textRoom) {
         continue;
       }
       if (type == "text/html" && !found.haveHtml) {
-        found.html = TextToUtf8(TextContent(GMIME_PART(object), found), [&] {
+        found.html = TextToUtf8(TextContent(GMIME_PART(object), found.htmlRoom, found.htmlUnread), [&] {
           const char* c = g_mime_object_get_content_type_parameter(object, "charset");
           return std::string(c == nullptr ? "" : c);
         }());
@@ -440,8 +443,9 @@ InboundMail ConvertInboundMail(std::string_view bytes, const Envelope& envelope,
   std::string text;
   std::size_t kept = 0;
   for (; kept < lines.size() && text.size() + lines[kept].size() + 1 <= most; ++kept) text += lines[kept] + "\r";
-  if (kept < lines.size() || found.unread > 0) {
-    std::uint64_t left = found.unread;
+  const std::uint64_t unread = found.plain ? found.textUnread : found.haveHtml ? found.htmlUnread : 0;
+  if (kept < lines.size() || unread > 0) {
+    std::uint64_t left = unread;
     for (std::size_t i = kept; i < lines.size(); ++i) left += lines[i].size() + 1;
     text += "\r[" + SizeText(left) + " of the text left out: the BBS takes " + SizeText(most) +
             " of a message.]\r";

@@ -312,6 +312,14 @@ TEST(InboundMailTest, ATextOverMaxTextSizeIsCutWithANote) {
   EXPECT_EQ(lines[3 + 510], std::string(63, 'a' + 510 % 26));
   EXPECT_EQ(lines.back(), "[945 KB of the text left out: the BBS takes 32 KB of a message.]");
 
+  // Nor is a short text beside a long HTML part that is not shown.
+  mail = Convert(Headers("Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\nShort.\n"
+                         "--b\nContent-Type: text/html\n\n<p>") +
+                 Repeated("Long. ", 200000) + "</p>\n--b--\n");
+  EXPECT_EQ(TextLines(mail.netmail.text), (std::vector<std::string>{"From: hostile@example.com",
+                                                                     "Date: Tue, 4 Mar 2025 12:00:00 +0000", "",
+                                                                     "Short."}));
+
   // A text that fits to the byte is not cut.
   settings.internet.maxTextSize = Convert(CorpusMail("no_date.eml")).netmail.text.size();
   EXPECT_EQ(TextLines(Convert(CorpusMail("no_date.eml"), {}, settings).netmail.text),
