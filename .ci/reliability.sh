@@ -105,13 +105,16 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYP
   -DWIREPOST_TESTS=OFF -DWIREPOST_FUZZ=ON \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined >/dev/null
-targets=(gateway_config bulletin_config log_scan mail_tips outbound names html_text)
+targets=(gateway_config bulletin_config log_scan mail_tips outbound names html_text inbound_mail stored_message)
 cmake --build build-fuzz --target "${targets[@]/%/_fuzzer}"
 for target in "${targets[@]}"; do
   corpus="$work/corpus-$target"
   mkdir -p "$corpus"
   # Absolute paths: the targets work in a directory of their own.
-  "$root/build-fuzz/fuzz/${target}_fuzzer" -max_total_time="$fuzz_seconds" -max_len=4096 -rss_limit_mb=2048 \
+  # A mail needs room for its headers and a MIME part or two.
+  max_len=4096
+  [ "$target" = inbound_mail ] && max_len=8192
+  "$root/build-fuzz/fuzz/${target}_fuzzer" -max_total_time="$fuzz_seconds" -max_len="$max_len" -rss_limit_mb=2048 \
     -artifact_prefix="$root/build-fuzz/${target}-" "$corpus" "$root/fuzz/corpus/$target" 2>"$work/fuzz.log" ||
     { tail -40 "$work/fuzz.log"; echo "$target: a crash, saved in build-fuzz/"; exit 1; }
   grep -E '^Done [0-9]+ runs' "$work/fuzz.log" | sed "s/^/$target: /"

@@ -16,6 +16,16 @@ namespace {
 constexpr std::size_t kMostReportedRecipients = 1000;
 constexpr std::uint64_t kKilobyte = 1024;
 
+// Of all text and HTML parts together, this many decoded bytes are read for
+// each byte of MaxTextSize, and this many more: room for UTF-8's four bytes
+// a character, markup and control bytes that go, while a text of 50 MB does
+// not become several copies of itself on its way to 32 KB. The rest is only
+// counted, for the note on what was left out.
+constexpr std::uint64_t kTextReadPerTextByte = 4;
+constexpr std::uint64_t kTextReadBeyond = 64 * kKilobyte;
+// A report of a thousand recipients fits, with their diagnostics.
+constexpr std::uint64_t kMostReportBytes = 256 * kKilobyte;
+
 // The address of the first mailbox in the list that has a domain, and its
 // display name.
 struct Mailbox {
@@ -58,14 +68,19 @@ std::optional<Mailbox> MailboxOf(std::string_view address) {
   return FirstMailbox(list.get());
 }
 
-// A header value on one line.
+// A header value on one line, its folds and runs of blanks one blank each:
+// a report's diagnostic folded over three lines reads as one sentence.
 std::string Unfolded(const char* value) {
-  std::string text = value == nullptr ? std::string() : std::string(value);
-  for (char& c : text) {
-    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  std::string text;
+  for (const char* c = value; c != nullptr && *c != '\0'; ++c) {
+    const bool blank = *c == ' ' || *c == '\r' || *c == '\n' || *c == '\t';
+    if (!blank) {
+      text += *c;
+    } else if (!text.empty() && text.back() != ' ') {
+      text += ' ';
+    }
   }
-  std::size_t begin = text.find_first_not_of(' ');
-  return begin == std::string::npos ? std::string() : text.substr(begin);
+  return std::string(TrimTrailingBlanks(text));
 }
 
 std::string SizeText(std::uint64_t bytes) {
@@ -74,16 +89,48 @@ std::string SizeText(std::uint64_t bytes) {
   return std::to_string((bytes + kKilobyte * kKilobyte - 1) / (kKilobyte * kKilobyte)) + " MB";
 }
 
-// The decoded size of a part's content, counted without keeping it.
+// The decoded size of a part's content, counted without keeping it: an
+// attached message without the part's own header lines.
 std::uint64_t DecodedSize(GMimeObject* object) {
   GObjectPtr<GMimeStream> counter(g_mime_stream_null_new());
   if (GMIME_IS_PART(object)) {
     GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(object));
     if (content != nullptr) g_mime_data_wrapper_write_to_stream(content, counter.get());
+  } else if (GMIME_IS_MESSAGE_PART(object)) {
+    GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
+    if (inner != nullptr) g_mime_object_write_to_stream(GMIME_OBJECT(inner), nullptr, counter.get());
   } else {
     g_mime_object_write_to_stream(object, nullptr, counter.get());
   }
   return GMIME_STREAM_NULL(counter.get())->written;
+}
+
+// The decoded content of a part up to most bytes; rest counts the bytes
+// after them, which are decoded but not kept.
+std::string DecodedPrefix(GMimePart* part, std::uint64_t most, std::uint64_t& rest) {
+  GMimeDataWrapper* content = g_mime_part_get_content(part);
+  if (content == nullptr) return {};
+  GMimeStream* raw = g_mime_data_wrapper_get_stream(content);
+  if (raw == nullptr) return {};
+  g_mime_stream_reset(raw);
+  GObjectPtr<GMimeStream> decoded(g_mime_stream_filter_new(raw));
+  GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
+  if (encoding == GMIME_CONTENT_ENCODING_BASE64 || encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE ||
+      encoding == GMIME_CONTENT_ENCODING_UUENCODE) {
+    GObjectPtr<GMimeFilter> decoder(g_mime_filter_basic_new(encoding, FALSE));
+    g_mime_stream_filter_add(GMIME_STREAM_FILTER(decoded.get()), decoder.get());
+  }
+  std::string bytes;
+  char buffer[16 * kKilobyte];
+  for (;;) {
+    ssize_t n = g_mime_stream_read(decoded.get(), buffer, sizeof buffer);
+    if (n <= 0) break;
+    const std::uint64_t room = most - bytes.size();
+    const std::uint64_t keep = std::min<std::uint64_t>(room, static_cast<std::uint64_t>(n));
+    bytes.append(buffer, keep);
+    rest += static_cast<std::uint64_t>(n) - keep;
+  }
+  return bytes;
 }
 
 std::string MimeType(GMimeObject* object) {
@@ -119,12 +166,24 @@ struct Found {
   bool haveHtml = false;
   std::vector<std::string> report;       // a delivery status report's recipients
   std::vector<std::string> attachments;  // their lines
+  // Decoded bytes still to read, and those not read, of the plain text and
+  // of the HTML apart: only one of them is shown.
+  std::uint64_t textRoom = 0, htmlRoom = 0;
+  std::uint64_t textUnread = 0, htmlUnread = 0;
 };
+
+// The decoded text of a part, within what is left of room.
+std::string TextContent(GMimePart* part, std::uint64_t& room, std::uint64_t& unread) {
+  std::string bytes = DecodedPrefix(part, room, unread);
+  room -= bytes.size();
+  return bytes;
+}
 
 void TakeText(GMimePart* part, Found& found) {
   GMimeContentType* type = g_mime_object_get_content_type(GMIME_OBJECT(part));
   const char* charset = type == nullptr ? nullptr : g_mime_content_type_get_parameter(type, "charset");
-  std::string text = TextToUtf8(DecodedContent(part), charset == nullptr ? "" : charset);
+  std::string text =
+      TextToUtf8(TextContent(part, found.textRoom, found.textUnread), charset == nullptr ? "" : charset);
   std::vector<std::string> lines = Lines(text);
   const char* format = type == nullptr ? nullptr : g_mime_content_type_get_parameter(type, "format");
   const char* delsp = type == nullptr ? nullptr : g_mime_content_type_get_parameter(type, "delsp");
@@ -139,7 +198,8 @@ void TakeText(GMimePart* part, Found& found) {
 // A delivery status report's recipients: its blocks of fields are read by
 // the library as header blocks, one after the other.
 void TakeReport(GMimePart* part, Found& found) {
-  std::string fields = DecodedContent(part);
+  std::uint64_t unread = 0;
+  std::string fields = DecodedPrefix(part, kMostReportBytes, unread);
   for (std::size_t blocks = 0; blocks <= kMostReportedRecipients && !fields.empty(); ++blocks) {
     GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(fields.data(), fields.size()));
     GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
@@ -184,8 +244,9 @@ void ListAttachment(GMimeObject* object, Found& found) {
 
 // Every part, in order, without recursion: a message of ten thousand parts,
 // or nested ten thousand deep, needs no stack for it.
-Found WalkParts(GMimeObject* top) {
+Found WalkParts(GMimeObject* top, std::uint64_t textRoom) {
   Found found;
+  found.textRoom = found.htmlRoom = textRoom;
   std::vector<GMimeObject*> pending = {top};
   while (!pending.empty()) {
     GMimeObject* object = pending.back();
@@ -218,7 +279,7 @@ Found WalkParts(GMimeObject* top) {
         continue;
       }
       if (type == "text/html" && !found.haveHtml) {
-        found.html = TextToUtf8(DecodedContent(GMIME_PART(object)), [&] {
+        found.html = TextToUtf8(TextContent(GMIME_PART(object), found.htmlRoom, found.htmlUnread), [&] {
           const char* c = g_mime_object_get_content_type_parameter(object, "charset");
           return std::string(c == nullptr ? "" : c);
         }());
@@ -252,6 +313,31 @@ std::string Field(std::string_view utf8, std::size_t length) {
   return text.substr(0, length);
 }
 
+// The message's bytes as the array a stream of the library reads, without
+// the copy that a stream of its own makes: the limit on memory is the
+// message and a little more, not twice the message. The stream only reads;
+// the bytes go back unfreed when the parse is over, so this must outlive
+// the stream and everything parsed from it. A message over 4 GiB (no mail
+// system hands one to a delivery) is read to there.
+class BorrowedBytes {
+ public:
+  explicit BorrowedBytes(std::string_view bytes)
+      : array_(g_byte_array_new_take(reinterpret_cast<guint8*>(const_cast<char*>(bytes.data())),
+                                     std::min<std::size_t>(bytes.size(), G_MAXUINT))) {}
+  ~BorrowedBytes() {
+    gsize size = 0;
+    g_byte_array_steal(array_, &size);
+    g_byte_array_unref(array_);
+  }
+  BorrowedBytes(const BorrowedBytes&) = delete;
+  BorrowedBytes& operator=(const BorrowedBytes&) = delete;
+
+  GByteArray* array() const { return array_; }
+
+ private:
+  GByteArray* array_;
+};
+
 }  // namespace
 
 std::string BbsNameFor(std::string_view localPart, const std::map<std::string, std::string>& aliases,
@@ -273,7 +359,9 @@ std::string BbsNameFor(std::string_view localPart, const std::map<std::string, s
 InboundMail ConvertInboundMail(std::string_view bytes, const Envelope& envelope, const Settings& settings,
                                GTimeZone* zone, const DateTime& arrival) {
   StartMimeLibrary();
-  GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
+  BorrowedBytes borrowed(bytes);
+  GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(borrowed.array()));
+  g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(stream.get()), FALSE);
   GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
   g_mime_parser_set_persist_stream(parser.get(), TRUE);
   GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
@@ -293,7 +381,9 @@ InboundMail ConvertInboundMail(std::string_view bytes, const Envelope& envelope,
   BbsNetmail& netmail = inbound.netmail;
   netmail.toUserName = BbsNameFor(to ? Local(to->address) : std::string(), settings.aliases, settings.internet.sysop);
   netmail.fromUserName = Field(sender, kPackedNameLength);
-  netmail.replyAddress = from || envelopeSender ? WithoutControls(Cp437FromUtf8(sender)) : std::string();
+  if ((from || envelopeSender) && sender.size() <= kMostReplyAddressLength) {
+    netmail.replyAddress = WithoutControls(Cp437FromUtf8(sender));
+  }
 
   const char* subject = message ? g_mime_message_get_subject(message.get()) : nullptr;
   std::string wholeSubject = WithoutControls(Cp437FromUtf8(subject == nullptr ? "" : subject));
@@ -324,9 +414,10 @@ InboundMail ConvertInboundMail(std::string_view bytes, const Envelope& envelope,
   }
   if (wholeSubject.size() > netmail.subject.size()) head.push_back("Subject: " + std::string(subject));
 
+  const std::uint64_t most = settings.internet.maxTextSize;
   Found found;
   if (object != nullptr) {
-    found = WalkParts(g_mime_message_get_mime_part(message.get()));
+    found = WalkParts(g_mime_message_get_mime_part(message.get()), most * kTextReadPerTextByte + kTextReadBeyond);
   } else {
     // Not a message the library can read: its bytes are the text.
     found.text = Lines(TextToUtf8(bytes, ""));
@@ -349,12 +440,12 @@ InboundMail ConvertInboundMail(std::string_view bytes, const Envelope& envelope,
     AddLines(found.attachments, lines);
   }
 
-  const std::uint64_t most = settings.internet.maxTextSize;
   std::string text;
   std::size_t kept = 0;
   for (; kept < lines.size() && text.size() + lines[kept].size() + 1 <= most; ++kept) text += lines[kept] + "\r";
-  if (kept < lines.size()) {
-    std::uint64_t left = 0;
+  const std::uint64_t unread = found.plain ? found.textUnread : found.haveHtml ? found.htmlUnread : 0;
+  if (kept < lines.size() || unread > 0) {
+    std::uint64_t left = unread;
     for (std::size_t i = kept; i < lines.size(); ++i) left += lines[i].size() + 1;
     text += "\r[" + SizeText(left) + " of the text left out: the BBS takes " + SizeText(most) +
             " of a message.]\r";

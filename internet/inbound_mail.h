@@ -15,7 +15,9 @@
 //                 plain one of an alternative; HTML alone made text), format=
 //                 flowed joined, wrapped at 79 columns; a line for each
 //                 attachment left out; for a delivery status report each
-//                 recipient it names with its status
+//                 recipient it names with its status; cut to MaxTextSize
+//                 with a line that says how much was left out (a text far
+//                 longer is read only in part, the rest counted)
 #ifndef WIREPOST_INTERNET_INBOUND_MAIL_H_
 #define WIREPOST_INTERNET_INBOUND_MAIL_H_
 
@@ -32,6 +34,11 @@
 namespace wirepost {
 
 inline constexpr std::string_view kAttachmentLinePrefix = "[Attachment not delivered: ";
+
+// No mailbox is longer (RFC 5321's path of 256 octets without its angle
+// brackets): a longer From: address gets no REPLYADDR, since a cut one would
+// send the reply astray.
+inline constexpr std::size_t kMostReplyAddressLength = 254;
 
 // What the mail system says of the message, when it says it.
 struct Envelope {

@@ -1,10 +1,13 @@
 #include "internet/mail_text.h"
 
+#include <glib.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <optional>
+#include <set>
 
 #include "host/cp437.h"
 #include "host/text.h"
@@ -97,6 +100,51 @@ std::optional<std::string> Converted(std::string_view bytes, const char* from, c
   return out;
 }
 
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 128; });
+}
+
+// The characters from 128 up that code page 437 has.
+bool Cp437Has(gunichar c) {
+  static const std::set<gunichar> characters = [] {
+    std::set<gunichar> set;
+    for (int b = 128; b < 256; ++b) set.insert(Cp437ToUnicode(static_cast<unsigned char>(b)));
+    return set;
+  }();
+  return characters.contains(c);
+}
+
+// UTF-8 with each character that code page 437 lacks and that is a letter
+// with marks in Unicode's canonical decomposition replaced by that letter,
+// when code page 437 has it. Anything else, and bytes that are not UTF-8,
+// stay as they are.
+std::string WithoutAccentsCp437Lacks(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[i]) < 128) {
+      out += utf8[i++];
+      continue;
+    }
+    const gchar* at = utf8.data() + i;
+    const gunichar c = g_utf8_get_char_validated(at, static_cast<gssize>(utf8.size() - i));
+    if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
+      out += utf8[i++];
+      continue;
+    }
+    const std::size_t length = static_cast<std::size_t>(g_utf8_next_char(at) - at);
+    gunichar parts[G_UNICHAR_MAX_DECOMPOSITION_LENGTH];
+    const gsize count = Cp437Has(c) ? 0 : g_unichar_fully_decompose(c, FALSE, parts, G_N_ELEMENTS(parts));
+    if (count > 1 && parts[0] != c && (parts[0] < 128 || Cp437Has(parts[0]))) {
+      out += Utf8(parts[0]);
+    } else {
+      out.append(at, length);
+    }
+    i += length;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string MailTextFromCp437(std::string_view cp437) {
@@ -145,8 +193,10 @@ std::string LocalPartFromName(std::string_view cp437Name) {
 
 std::string Cp437FromUtf8(std::string_view utf8) {
   // The program never sets a locale, so the transliteration is the C
-  // locale's, the same on every host.
-  std::optional<std::string> cp437 = Converted(utf8, "UTF-8", "IBM437//TRANSLIT", "?");
+  // locale's, the same on every host; that knows no letters with accents
+  // but those it maps to others, so a letter that code page 437 lacks is
+  // first its letter without the accent (À to A, ş to s) where that has one.
+  std::optional<std::string> cp437 = Converted(WithoutAccentsCp437Lacks(utf8), "UTF-8", "IBM437//TRANSLIT", "?");
   if (cp437) return *cp437;
   std::string ascii;
   for (char c : utf8) ascii += static_cast<unsigned char>(c) < 128 ? c : '?';
@@ -154,11 +204,18 @@ std::string Cp437FromUtf8(std::string_view utf8) {
 }
 
 std::string TextToUtf8(std::string_view bytes, std::string_view charset) {
-  std::string name = charset.empty() ? std::string("us-ascii") : std::string(charset);
-  if (AsciiLower(name) == "us-ascii" || AsciiLower(name) == "utf-8" || AsciiLower(name) == "utf8") name = "UTF-8";
-  std::optional<std::string> text = Converted(bytes, name.c_str(), "UTF-8", kReplacement);
+  const std::string name = AsciiLower(charset);
+  // No charset, or US-ASCII, says nothing of 8-bit bytes: mail from before
+  // MIME, and mailers that never label their text, send them all the same.
+  const bool unlabelled = name.empty() || name == "us-ascii";
+  std::optional<std::string> text;
+  if (!unlabelled) {
+    text = Converted(bytes, name == "utf8" ? "UTF-8" : name.c_str(), "UTF-8", kReplacement);
+  } else if (IsAscii(bytes)) {
+    return std::string(bytes);
+  }
   if (text) return *text;
-  // A charset iconv does not know.
+  // A charset iconv does not know, or none.
   if (IsValidUtf8(bytes)) return std::string(bytes);
   return Converted(bytes, "WINDOWS-1252", "UTF-8", kReplacement).value_or(std::string());
 }

@@ -23,15 +23,15 @@ std::string MailTextFromCp437(std::string_view cp437);
 std::string LocalPartFromName(std::string_view cp437Name);
 
 // UTF-8 in code page 437 for the BBS: characters that code page 437 lacks
-// are transliterated where they can be (€ to EUR), else "?"; bytes that are
-// not UTF-8 become "?". Control bytes are kept: the caller strips them for
-// its field.
+// are transliterated where they can be (€ to EUR), letters with accents
+// that it lacks lose them (À to A), else "?"; bytes that are not UTF-8
+// become "?". Control bytes are kept: the caller strips them for its field.
 std::string Cp437FromUtf8(std::string_view utf8);
 
 // Text of a mail part in its charset as UTF-8: a charset that iconv does not
-// know is read as UTF-8 when the text is that, else as Windows-1252 (what
-// unlabelled 8-bit mail mostly is); bytes that the charset does not have
-// become U+FFFD.
+// know, and none or US-ASCII for a text of 8-bit bytes, is read as UTF-8
+// when the text is that, else as Windows-1252 (what unlabelled 8-bit mail
+// mostly is); bytes that the charset does not have become U+FFFD.
 std::string TextToUtf8(std::string_view bytes, std::string_view charset);
 
 // Code page 437 text without control bytes: tab becomes a blank, every other

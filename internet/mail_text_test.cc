@@ -51,6 +51,7 @@ TEST(MailTextTest, Utf8BecomesCodePage437WithTransliteration) {
       {"5 €", "5 EUR"},
       {"“quoted” — dash", "\"quoted\" -- dash"},
       {"Привет", "Privet"},
+      {"À la façon de Ş", "A la fa\x87on de S"},  // letters code page 437 lacks lose their accents
       {"日本", "??"},
       {"bad \xff\xfe byte", "bad ?? byte"},
       {"cut \xc3", "cut ?"},
@@ -71,6 +72,9 @@ TEST(MailTextTest, CharsetsAreReadIntoUtf8) {
       {"caf\xe9", "x-no-such-charset", "café"},       // unknown: Windows-1252
       {"café", "x-no-such-charset", "café"},          // unknown, but UTF-8
       {"plain", "", "plain"},
+      {"caf\xe9", "", "café"},                      // unlabelled 8-bit text: Windows-1252
+      {"caf\xe9", "US-ASCII", "café"},
+      {"café", "", "café"},                          // unlabelled, but UTF-8
   };
   for (const Case& c : cases) EXPECT_EQ(TextToUtf8(c.bytes, c.charset), c.utf8) << c.charset << " " << c.utf8;
 }
