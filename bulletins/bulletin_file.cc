@@ -6,17 +6,23 @@
 namespace wirepost {
 namespace {
 
-// Removes the temporary file unless it became the bulletin.
+// Removes the temporary file unless it became the bulletin; an interrupt
+// removes it too.
 class TemporaryBulletin {
  public:
   explicit TemporaryBulletin(std::string name) : name_(std::move(name)) {}
   ~TemporaryBulletin() {
     if (!published_) host::DeleteFile(name_);
+    host::ForgetOnInterrupt(name_);
   }
   TemporaryBulletin(const TemporaryBulletin&) = delete;
   TemporaryBulletin& operator=(const TemporaryBulletin&) = delete;
   const std::string& name() const { return name_; }
-  void Published() { published_ = true; }
+  void Created() { host::RemoveOnInterrupt(name_); }
+  void Published() {
+    published_ = true;
+    host::ForgetOnInterrupt(name_);
+  }
 
  private:
   std::string name_;
@@ -36,6 +42,7 @@ void WriteBulletinFile(std::string_view fileName, std::string_view bytes) {
   {
     host::File file = host::File::Open(temp.name(), host::Access::kWrite, host::Sharing::kDenyNone,
                                        host::Disposition::kCreateTruncate);
+    temp.Created();
     file.Write(bytes);
     file.Flush();
     file.Close();

@@ -110,7 +110,11 @@ using testing::Text;
 class Recorder : public TerminalOutput {
  public:
   void Write(std::string_view bytes) override { written += bytes; }
+  bool FitsPanel() const override { return fits; }
+  bool SharesStandardError() const override { return sharesStderr; }
   std::string written;
+  bool fits = true;
+  bool sharesStderr = false;
 };
 
 PanelSettings PanelOf(bool gateway) {
@@ -206,10 +210,21 @@ TEST_F(ErrorWindowTest, TheTerminalGetsTheWindowOneToneAndTheCursorBelow) {
   EXPECT_EQ(terminal_.written.find("\x1b[J"), std::string::npos);  // nothing follows
 }
 
-TEST_F(ErrorWindowTest, TheHostsWordsGetRowsOfTheirOwnBelowTheWindow) {
-  RunFailing("WIREPOST", true, FatalError::RunTime(53, "cannot open SF\\SFNODE.DAT"));
-  // Rows 24 and 25 are cleared for standard error, which follows at row 24.
-  EXPECT_TRUE(terminal_.written.ends_with("\x1b[24;1H\x1b[0m\x1b[J\x1b[?25h")) << terminal_.written.substr(terminal_.written.size() - 30);
+TEST_F(ErrorWindowTest, TheHostsWordsGetRowsOfTheirOwnBelowTheWindowOnlyOnItsTerminal) {
+  // Rows 24 and 25 are cleared for standard error, which follows at row 24;
+  // standard error elsewhere leaves the panel's last rows as they are.
+  for (bool stderrOnTerminal : {true, false}) {
+    terminal_.written.clear();
+    terminal_.sharesStderr = stderrOnTerminal;
+    Console console(&terminal_);
+    InstallErrorTrap("WIREPOST", console, [&] {
+      console.panel().Open(PanelOf(true));
+      console.Present();
+      RunTimeErrorExit(53, "cannot open SF\\SFNODE.DAT");
+    });
+    std::string_view end = stderrOnTerminal ? "\x1b[24;1H\x1b[0m\x1b[J\x1b[?25h" : "\x1b[24;1H\x1b[0m\x1b[?25h";
+    EXPECT_TRUE(terminal_.written.ends_with(end)) << stderrOnTerminal;
+  }
 }
 
 TEST_F(ErrorWindowTest, ACompleteRunEndsBelowThePanelWithoutATone) {

@@ -101,6 +101,8 @@ OutgoingMessage ExtractOutgoingMessage(HeaderFile& headers, std::uint64_t record
   }
   host::File body = host::File::Open(message.tempFileName, host::Access::kWrite,
                                      host::Sharing::kDenyNone, host::Disposition::kCreateTruncate);
+  // Until the netmail writer deletes it.
+  host::RemoveOnInterrupt(message.tempFileName);
   body.Write("To: " + message.address + "\r\n\r\n");
   ReadMessageText(text, ReadHeaderWord(headers, record, kFirstBlockOffset),
                   ReadHeaderWord(headers, record, kBlockCountOffset),
