@@ -10,7 +10,7 @@ namespace {
 // removes it too.
 class TemporaryBulletin {
  public:
-  explicit TemporaryBulletin(std::string name) : name_(std::move(name)) {}
+  explicit TemporaryBulletin(std::string name) : name_(std::move(name)) { host::RemoveOnInterrupt(name_); }
   ~TemporaryBulletin() {
     if (!published_) host::DeleteFile(name_);
     host::ForgetOnInterrupt(name_);
@@ -18,7 +18,6 @@ class TemporaryBulletin {
   TemporaryBulletin(const TemporaryBulletin&) = delete;
   TemporaryBulletin& operator=(const TemporaryBulletin&) = delete;
   const std::string& name() const { return name_; }
-  void Created() { host::RemoveOnInterrupt(name_); }
   void Published() {
     published_ = true;
     host::ForgetOnInterrupt(name_);
@@ -42,7 +41,6 @@ void WriteBulletinFile(std::string_view fileName, std::string_view bytes) {
   {
     host::File file = host::File::Open(temp.name(), host::Access::kWrite, host::Sharing::kDenyNone,
                                        host::Disposition::kCreateTruncate);
-    temp.Created();
     file.Write(bytes);
     file.Flush();
     file.Close();

@@ -99,10 +99,10 @@ OutgoingMessage ExtractOutgoingMessage(HeaderFile& headers, std::uint64_t record
     message.tempFileName = std::string(kTempPrefix) + std::to_string(n);
     if (!host::FileExists(message.tempFileName)) break;
   }
-  host::File body = host::File::Open(message.tempFileName, host::Access::kWrite,
-                                     host::Sharing::kDenyNone, host::Disposition::kCreateTruncate);
   // Until the netmail writer deletes it.
   host::RemoveOnInterrupt(message.tempFileName);
+  host::File body = host::File::Open(message.tempFileName, host::Access::kWrite,
+                                     host::Sharing::kDenyNone, host::Disposition::kCreateTruncate);
   body.Write("To: " + message.address + "\r\n\r\n");
   ReadMessageText(text, ReadHeaderWord(headers, record, kFirstBlockOffset),
                   ReadHeaderWord(headers, record, kBlockCountOffset),

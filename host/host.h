@@ -225,9 +225,11 @@ inline int InterruptExitStatus(const Interrupt& interrupt) {
 
 // A file of the run's own that must not outlive an interrupted run (a
 // temporary file being written): an interrupt removes it until it is
-// forgotten. The host path is taken now, so that the clean-up needs nothing
-// of the run's state.
-void RemoveOnInterrupt(std::string_view dosName);
+// forgotten. Registered before the file is made, so that no moment is left
+// where it exists unregistered. The host path is taken now, as
+// ResolveDosPath (dos_path.h) takes it with matchLast, so that the clean-up
+// needs nothing of the run's state.
+void RemoveOnInterrupt(std::string_view dosName, bool matchLast = true);
 void ForgetOnInterrupt(std::string_view dosName);
 
 // Held by the run's thread around each terminal write: an interrupt's last

@@ -205,12 +205,12 @@ void EndInterruptedRun(const Interrupt& interrupt) {
   EndProcess(InterruptExitStatus(interrupt));
 }
 
-void RemoveOnInterrupt(std::string_view dosName) {
+void RemoveOnInterrupt(std::string_view dosName, bool matchLast) {
   std::string hostPath;
   try {
-    hostPath = ResolveDosPath(dosName);
+    hostPath = ResolveDosPath(dosName, matchLast);
   } catch (const FatalError&) {
-    return;  // a name that cannot be resolved names no file that was made
+    return;  // a name that cannot be resolved cannot be made either
   }
   std::lock_guard<std::mutex> hold(RegistryLock());
   Registry().push_back({std::string(dosName), std::move(hostPath)});

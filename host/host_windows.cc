@@ -417,8 +417,8 @@ bool DeleteIfNotHeld(std::string_view dosName) {
   if (handle == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION about;
   OVERLAPPED at = At(kHeldLockOffset);
-  FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = TRUE;
+  // Its one member is named after a macro of windows.h; set by position.
+  FILE_DISPOSITION_INFO disposition{TRUE};
   // Marked for deletion through the handle that holds the lock, so that it
   // is this file, not one made meanwhile under its name, that goes.
   bool deleted = ::GetFileInformationByHandle(handle, &about) &&

@@ -16,11 +16,12 @@ constexpr std::string_view kTempExtension = ".TMP";
 PendingFile::PendingFile(std::string_view directory, std::string_view prefix) : directory_(directory) {
   for (unsigned n = 1;; ++n) {
     name_ = directory_ + "\\" + std::string(prefix) + std::to_string(n) + std::string(kTempExtension);
+    host::RemoveOnInterrupt(name_, false);
     try {
       file_ = host::File::CreateHeld(name_);
-      host::RemoveOnInterrupt(name_);
       return;
     } catch (const FatalError& e) {
+      host::ForgetOnInterrupt(name_);
       if (e.number() != err::kFileAlreadyExists) throw;
     }
   }
