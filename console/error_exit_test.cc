@@ -42,6 +42,25 @@ TEST(ErrorExitTest, ErrorLogLineKeepsTheFieldAfterTheBullet) {
             "01-02-2026 03:04:05 - WIRESTAT: Run-time Error # 62" + std::string(18, ' '));
 }
 
+TEST(ErrorExitTest, AnInterruptHasALineOfTheSameFormAndItsOwnStatus) {
+  struct Case {
+    host::Interrupt interrupt;
+    std::string line;
+    int status;
+  } cases[] = {
+      {{2, "SIGINT"}, "12-21-1995 10:11:12 - WIREPOST: Interrupted (SIGINT)" + std::string(17, ' '), 130},
+      {{15, "SIGTERM"}, "12-21-1995 10:11:12 - WIREPOST: Interrupted (SIGTERM)" + std::string(16, ' '), 143},
+      {{1, "console closed"}, "12-21-1995 10:11:12 - WIREPOST: Interrupted (console closed)" + std::string(9, ' '),
+       129},
+  };
+  for (const Case& c : cases) {
+    std::string field = InterruptStatusField(c.interrupt);
+    EXPECT_EQ(field.size(), 40u);
+    EXPECT_EQ(ErrorLogLine(kWhen, "WIREPOST", field), c.line);
+    EXPECT_EQ(host::InterruptExitStatus(c.interrupt), c.status) << c.interrupt.name;
+  }
+}
+
 TEST(ErrorExitTest, ScreenLinesNameTheProgramAndItsDocumentation) {
   auto lines = ErrorScreenLines("WIRESTAT", ErrorStatusField(FatalError::RunTime(53)));
   EXPECT_EQ(lines[0], ErrorStatusField(FatalError::RunTime(53)));
@@ -239,6 +258,25 @@ TEST_F(ErrorWindowTest, ACompleteRunEndsBelowThePanelWithoutATone) {
   EXPECT_EQ(shown.screen().cursorRow(), 24);
   EXPECT_TRUE(shown.screen().cursorVisible());
   EXPECT_EQ(Text(shown.screen(), 7, 35, 46), "Initializing");  // the panel stays
+}
+
+// On a terminal too small for the panel a complete run ends with its one
+// line; a failed one says nothing there (its words go to standard error).
+TEST_F(ErrorWindowTest, ATerminalWithoutThePanelHearsOnlyOfACompleteRun) {
+  terminal_.fits = false;
+  Console console(&terminal_);
+  auto run = [&](bool fails) {
+    return InstallErrorTrap("WIREPOST", console, [&] {
+      console.panel().Open(PanelOf(true));
+      console.Present();
+      console.SetSummary("wirepost: 1 message sent, 0 received");
+      if (fails) RunTimeErrorExit(61, "cannot write NETMAIL\\WPMSG1.TMP");
+    });
+  };
+  EXPECT_EQ(run(true), 61);
+  EXPECT_EQ(terminal_.written, "");
+  EXPECT_EQ(run(false), 0);
+  EXPECT_EQ(terminal_.written, "wirepost: 1 message sent, 0 received\n");
 }
 
 TEST_F(ErrorWindowTest, AProgramWithoutAPanelGetsNoWindowOnItsTerminal) {
