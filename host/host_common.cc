@@ -1,5 +1,6 @@
-// The parts of the host layer that are the same on every host: they use
-// only the File interface.
+// The parts of the host layer that are the same on every host: what uses
+// only the File interface, and the clean-up of an interrupted run, which
+// each host's signal thread or console handler starts.
 #include <algorithm>
 #include <atomic>
 #include <chrono>

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "host/dos_path.h"
@@ -437,6 +438,24 @@ const char* SignalName(int signal) {
   return "a signal";
 }
 
+// The signal thread: waits for the interrupt signals, which every other
+// thread blocks, and ends the run on the first that comes in time.
+void TakeSignals(sigset_t taken) {
+  for (;;) {
+    int signal = 0;
+    if (::sigwait(&taken, &signal) != 0 || !TakeInterrupt()) continue;
+    // A second interrupt during the clean-up ends the program the host's
+    // way, at once.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int other : kInterruptSignals) {
+      if (::sigismember(&taken, other) == 1) ::sigaction(other, &byDefault, nullptr);
+    }
+    ::pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
+    EndInterruptedRun({signal, SignalName(signal)});
+  }
+}
+
 }  // namespace
 
 // The signals are blocked in every thread and taken by sigwait on a thread
@@ -453,21 +472,13 @@ void InstallInterruptHandler(InterruptHandler handler) {
     if (::sigaction(signal, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) ::sigaddset(&taken, signal);
   }
   ::pthread_sigmask(SIG_BLOCK, &taken, nullptr);
-  std::thread([taken] {
-    for (;;) {
-      int signal = 0;
-      if (::sigwait(&taken, &signal) != 0 || !TakeInterrupt()) continue;
-      // A second interrupt during the clean-up ends the program the
-      // host's way, at once.
-      struct sigaction byDefault {};
-      byDefault.sa_handler = SIG_DFL;
-      for (int other : kInterruptSignals) {
-        if (::sigismember(&taken, other) == 1) ::sigaction(other, &byDefault, nullptr);
-      }
-      ::pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
-      EndInterruptedRun({signal, SignalName(signal)});
-    }
-  }).detach();
+  try {
+    std::thread(TakeSignals, taken).detach();
+  } catch (const std::system_error&) {
+    // No thread to take them: the signals end the program the host's way,
+    // as they did before.
+    ::pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
+  }
 }
 
 void EndProcess(int status) { ::_exit(status); }
