@@ -16,6 +16,8 @@ constexpr std::string_view kTempExtension = ".TMP";
 PendingFile::PendingFile(std::string_view directory, std::string_view prefix) : directory_(directory) {
   for (unsigned n = 1;; ++n) {
     name_ = directory_ + "\\" + std::string(prefix) + std::to_string(n) + std::string(kTempExtension);
+    // Registered before it is made, so that an interrupt finds it however
+    // soon it comes; for a name that turns out taken, only for a moment.
     host::RemoveOnInterrupt(name_, false);
     try {
       file_ = host::File::CreateHeld(name_);
