@@ -6,17 +6,22 @@
 namespace wirepost {
 namespace {
 
-// Removes the temporary file unless it became the bulletin.
+// Removes the temporary file unless it became the bulletin; an interrupt
+// removes it too.
 class TemporaryBulletin {
  public:
-  explicit TemporaryBulletin(std::string name) : name_(std::move(name)) {}
+  explicit TemporaryBulletin(std::string name) : name_(std::move(name)) { host::RemoveOnInterrupt(name_); }
   ~TemporaryBulletin() {
     if (!published_) host::DeleteFile(name_);
+    host::ForgetOnInterrupt(name_);
   }
   TemporaryBulletin(const TemporaryBulletin&) = delete;
   TemporaryBulletin& operator=(const TemporaryBulletin&) = delete;
   const std::string& name() const { return name_; }
-  void Published() { published_ = true; }
+  void Published() {
+    published_ = true;
+    host::ForgetOnInterrupt(name_);
+  }
 
  private:
   std::string name_;

@@ -23,5 +23,5 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   if (wirepost::AnswerCommandLine("wirestat", argc, argv, kUsage)) return 0;
-  return wirepost::InstallErrorTrap(wirepost::kBulletinProgramName, [] { wirepost::BulletinRun(); });
+  return wirepost::RunTrapped(wirepost::kBulletinProgramName, [] { wirepost::BulletinRun(); });
 }

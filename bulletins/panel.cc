@@ -75,6 +75,7 @@ void BulletinPanel::RipStarted() {
 void BulletinPanel::Stopped() {
   panel().CompleteStatusLine(kStopped, Stamped(" ■ Stopped: "));
   Present();
+  Summary("wirestat: 6 bulletins written");
 }
 
 }  // namespace wirepost

@@ -44,13 +44,46 @@ int ShowErrorScreen(Console& console, std::string_view programName, const FatalE
     logFailure = e.detail();
   }
   // After NormalExit, so that on a terminal the words land below the panel
-  // (from row 24) instead of across the window. The log line itself only
-  // where no window showed it.
-  int status = NormalExit(console, statusFor(error), !error.detail().empty() || !logged);
+  // (from row 24) instead of across the window; the panel's last rows are
+  // cleared for them only when they come to its terminal. The log line
+  // itself only where no window showed it.
+  bool wordsFollow = !error.detail().empty() || !logged;
+  int status = NormalExit(console, statusFor(error), wordsFollow && console.StderrOnPanel());
   if (!windowShown) host::WriteStderr(Cp437ToUtf8(line) + "\n");
   if (!error.detail().empty()) host::WriteStderr(Cp437ToUtf8(error.detail()) + "\n");
   if (!logged) host::WriteStderr("cannot write ERRORS.LOG: " + logFailure + "\n");
   return status;
+}
+
+struct TrappedProgram {
+  std::string name;
+  Console* console = nullptr;
+  int interruptStatus = kInterruptExitsBySignal;
+};
+
+// Set before interrupts are installed, read by the interrupt's thread only.
+TrappedProgram& Trapped() {
+  static TrappedProgram program;
+  return program;
+}
+
+// On the interrupt's thread. The run's thread is stopped or stops at its
+// next host call; the model of the panel is not touched, since that thread
+// may have been changing it.
+int OnInterrupt(const host::Interrupt& interrupt) {
+  TrappedProgram& program = Trapped();
+  program.console->LeaveInterrupted(program.console->StderrOnPanel());
+  std::string line = ErrorLogLine(host::Now(), program.name, InterruptStatusField(interrupt));
+  std::string failure;
+  try {
+    AppendErrorsLog(line);
+  } catch (const FatalError& e) {
+    failure = e.detail();
+  }
+  host::WriteStderr(Cp437ToUtf8(line) + "\n");
+  if (!failure.empty()) host::WriteStderr("cannot write ERRORS.LOG: " + failure + "\n");
+  return program.interruptStatus == kInterruptExitsBySignal ? host::InterruptExitStatus(interrupt)
+                                                            : program.interruptStatus;
 }
 
 }  // namespace
@@ -64,6 +97,10 @@ std::string ErrorStatusField(const FatalError& error) {
                          ? Cp437(" ■ ") + error.message()
                          : Cp437(" ■ Run-time Error #") + NumberItem(error.number());
   return FixedField(text, kStatusFieldWidth);
+}
+
+std::string InterruptStatusField(const host::Interrupt& interrupt) {
+  return FixedField(Cp437(" ■ Interrupted (") + interrupt.name + ")", kStatusFieldWidth);
 }
 
 std::array<std::string, kErrorScreenLines> ErrorScreenLines(std::string_view programName,
@@ -130,11 +167,29 @@ int InstallErrorTrap(std::string_view programName, Console& console, const std::
   } catch (const FatalError& error) {
     return ShowErrorScreen(console, programName, error, statusFor);
   }
-  return NormalExit(console, status);
+  status = NormalExit(console, status);
+  console.ShowSummary();
+  return status;
+}
+
+int RunTrapped(std::string_view programName, const std::function<void()>& run) {
+  Console console(HostTerminal());
+  return RunTrapped(programName, console, [&] {
+    run();
+    return kExitSuccess;
+  }, ExitStatusFor, kInterruptExitsBySignal);
+}
+
+int RunTrapped(std::string_view programName, Console& console, const std::function<int()>& run,
+               ErrorStatus statusFor, int interruptStatus) {
+  Trapped() = {std::string(programName), &console, interruptStatus};
+  host::InstallInterruptHandler(OnInterrupt);
+  int status = InstallErrorTrap(programName, console, run, statusFor);
+  host::EndOfRun();
+  return status;
 }
 
 int NormalExit(Console& console, int status, bool textFollows) {
-  constexpr int kExitRow = 24;
   StatusPanel& panel = console.panel();
   panel.Locate(kExitRow, 1);
   panel.SetColour(colour::kWhite, colour::kBlack);

@@ -23,7 +23,8 @@
 namespace wirepost {
 
 // Exit statuses: 0 after a complete run, 1 after a configuration error, the
-// run-time error number after a run-time error.
+// run-time error number after a run-time error, 128 + the signal's number
+// after an interrupt (host::InterruptExitStatus).
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitConfigError = 1;
 
@@ -39,6 +40,9 @@ int ExitStatusFor(const FatalError& error);
 // Status line 1 of the error screen as its 40-character field:
 // " ■ " + the message, or " ■ Run-time Error #" + the number as an item.
 std::string ErrorStatusField(const FatalError& error);
+
+// The same field for an interrupted run: " ■ Interrupted (SIGINT)".
+std::string InterruptStatusField(const host::Interrupt& interrupt);
 
 // The six lines of the error screen, whole (line 1 is its 40-character field).
 std::array<std::string, kErrorScreenLines> ErrorScreenLines(std::string_view programName,
@@ -66,6 +70,20 @@ int InstallErrorTrap(std::string_view programName, Console& console,
 using ErrorStatus = int (*)(const FatalError& error);
 int InstallErrorTrap(std::string_view programName, Console& console, const std::function<int()>& run,
                      ErrorStatus statusFor);
+
+// A program's whole life, for its main(): the error trap on the host's
+// terminal, and interrupts, which end the run at once: the terminal left as
+// a run's end leaves it (no window is drawn), the run's temporary files
+// removed (host::RemoveOnInterrupt), one ERRORS.LOG line, " ■ Interrupted
+// (SIGINT)" as its field, also on standard error, and the exit status 128 +
+// the signal's number. Once per process: the interrupt is taken for good.
+int RunTrapped(std::string_view programName, const std::function<void()>& run);
+
+// The same for a program whose exit statuses another program reads, with
+// the status of an interrupted run, or kInterruptExitsBySignal.
+inline constexpr int kInterruptExitsBySignal = -1;
+int RunTrapped(std::string_view programName, Console& console, const std::function<int()>& run,
+               ErrorStatus statusFor, int interruptStatus);
 
 // The end of every run: the cursor to row 24, column 1, white on black, the
 // panel left on the screen; gives the status with which the program ends.

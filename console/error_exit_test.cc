@@ -42,6 +42,25 @@ TEST(ErrorExitTest, ErrorLogLineKeepsTheFieldAfterTheBullet) {
             "01-02-2026 03:04:05 - WIRESTAT: Run-time Error # 62" + std::string(18, ' '));
 }
 
+TEST(ErrorExitTest, AnInterruptHasALineOfTheSameFormAndItsOwnStatus) {
+  struct Case {
+    host::Interrupt interrupt;
+    std::string line;
+    int status;
+  } cases[] = {
+      {{2, "SIGINT"}, "12-21-1995 10:11:12 - WIREPOST: Interrupted (SIGINT)" + std::string(17, ' '), 130},
+      {{15, "SIGTERM"}, "12-21-1995 10:11:12 - WIREPOST: Interrupted (SIGTERM)" + std::string(16, ' '), 143},
+      {{1, "console closed"}, "12-21-1995 10:11:12 - WIREPOST: Interrupted (console closed)" + std::string(9, ' '),
+       129},
+  };
+  for (const Case& c : cases) {
+    std::string field = InterruptStatusField(c.interrupt);
+    EXPECT_EQ(field.size(), 40u);
+    EXPECT_EQ(ErrorLogLine(kWhen, "WIREPOST", field), c.line);
+    EXPECT_EQ(host::InterruptExitStatus(c.interrupt), c.status) << c.interrupt.name;
+  }
+}
+
 TEST(ErrorExitTest, ScreenLinesNameTheProgramAndItsDocumentation) {
   auto lines = ErrorScreenLines("WIRESTAT", ErrorStatusField(FatalError::RunTime(53)));
   EXPECT_EQ(lines[0], ErrorStatusField(FatalError::RunTime(53)));
@@ -110,7 +129,11 @@ using testing::Text;
 class Recorder : public TerminalOutput {
  public:
   void Write(std::string_view bytes) override { written += bytes; }
+  bool FitsPanel() const override { return fits; }
+  bool SharesStandardError() const override { return sharesStderr; }
   std::string written;
+  bool fits = true;
+  bool sharesStderr = false;
 };
 
 PanelSettings PanelOf(bool gateway) {
@@ -206,10 +229,21 @@ TEST_F(ErrorWindowTest, TheTerminalGetsTheWindowOneToneAndTheCursorBelow) {
   EXPECT_EQ(terminal_.written.find("\x1b[J"), std::string::npos);  // nothing follows
 }
 
-TEST_F(ErrorWindowTest, TheHostsWordsGetRowsOfTheirOwnBelowTheWindow) {
-  RunFailing("WIREPOST", true, FatalError::RunTime(53, "cannot open SF\\SFNODE.DAT"));
-  // Rows 24 and 25 are cleared for standard error, which follows at row 24.
-  EXPECT_TRUE(terminal_.written.ends_with("\x1b[24;1H\x1b[0m\x1b[J\x1b[?25h")) << terminal_.written.substr(terminal_.written.size() - 30);
+TEST_F(ErrorWindowTest, TheHostsWordsGetRowsOfTheirOwnBelowTheWindowOnlyOnItsTerminal) {
+  // Rows 24 and 25 are cleared for standard error, which follows at row 24;
+  // standard error elsewhere leaves the panel's last rows as they are.
+  for (bool stderrOnTerminal : {true, false}) {
+    terminal_.written.clear();
+    terminal_.sharesStderr = stderrOnTerminal;
+    Console console(&terminal_);
+    InstallErrorTrap("WIREPOST", console, [&] {
+      console.panel().Open(PanelOf(true));
+      console.Present();
+      RunTimeErrorExit(53, "cannot open SF\\SFNODE.DAT");
+    });
+    std::string_view end = stderrOnTerminal ? "\x1b[24;1H\x1b[0m\x1b[J\x1b[?25h" : "\x1b[24;1H\x1b[0m\x1b[?25h";
+    EXPECT_TRUE(terminal_.written.ends_with(end)) << stderrOnTerminal;
+  }
 }
 
 TEST_F(ErrorWindowTest, ACompleteRunEndsBelowThePanelWithoutATone) {
@@ -224,6 +258,25 @@ TEST_F(ErrorWindowTest, ACompleteRunEndsBelowThePanelWithoutATone) {
   EXPECT_EQ(shown.screen().cursorRow(), 24);
   EXPECT_TRUE(shown.screen().cursorVisible());
   EXPECT_EQ(Text(shown.screen(), 7, 35, 46), "Initializing");  // the panel stays
+}
+
+// On a terminal too small for the panel a complete run ends with its one
+// line; a failed one says nothing there (its words go to standard error).
+TEST_F(ErrorWindowTest, ATerminalWithoutThePanelHearsOnlyOfACompleteRun) {
+  terminal_.fits = false;
+  Console console(&terminal_);
+  auto run = [&](bool fails) {
+    return InstallErrorTrap("WIREPOST", console, [&] {
+      console.panel().Open(PanelOf(true));
+      console.Present();
+      console.SetSummary("wirepost: 1 message sent, 0 received");
+      if (fails) RunTimeErrorExit(61, "cannot write NETMAIL\\WPMSG1.TMP");
+    });
+  };
+  EXPECT_EQ(run(true), 61);
+  EXPECT_EQ(terminal_.written, "");
+  EXPECT_EQ(run(false), 0);
+  EXPECT_EQ(terminal_.written, "wirepost: 1 message sent, 0 received\n");
 }
 
 TEST_F(ErrorWindowTest, AProgramWithoutAPanelGetsNoWindowOnItsTerminal) {

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -36,6 +37,8 @@ class RunPanel {
 
   StatusPanel& panel() { return console_.panel(); }
   void Present() { console_.Present(); }
+  // What the run did, for a terminal too small for the panel.
+  void Summary(std::string line) { console_.SetSummary(std::move(line)); }
   void Open(const PanelSettings& settings);
 
  private:

@@ -12,7 +12,21 @@ class TerminalOutput {
   virtual ~TerminalOutput() = default;
   // Screen output cannot fail: a terminal that has gone away loses the bytes.
   virtual void Write(std::string_view bytes) = 0;
+  // True when the panel can be shown on it (PanelFits); a terminal that
+  // tells nothing of itself is taken to fit.
+  virtual bool FitsPanel() const { return true; }
+  // True when standard error writes to this terminal too, so that words
+  // written there land on the panel's screen.
+  virtual bool SharesStandardError() const { return false; }
+  // Gives the terminal back in the mode the program found it in, for a
+  // program that ends without unwinding (an interrupt).
+  virtual void Release() {}
 };
+
+// The panel needs 80 columns and 25 rows of a terminal that reads escape
+// sequences: TERM not "dumb" (term nullptr: TERM not set). A size of 0 is a
+// terminal that does not know its size, which does not fit either.
+bool PanelFits(int columns, int rows, const char* term);
 
 // The terminal on standard output, or nullptr when standard output is not a
 // terminal.

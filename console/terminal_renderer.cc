@@ -120,4 +120,15 @@ std::string TerminalRenderer::Leave(const Screen& screen, bool clearBelow) {
   return out;
 }
 
+std::string TerminalRenderer::LeaveAnywhere(int row, int column, bool clearBelow) {
+  // Each sequence begins with ESC, which also ends whatever sequence the
+  // terminal may have been in the middle of.
+  std::string out(kCsi);
+  out += std::to_string(row) + ";" + std::to_string(column) + "H";
+  out += kResetColours;
+  if (clearBelow) out += kClearBelow;
+  out += kShowCursor;
+  return out;
+}
+
 }  // namespace wirepost

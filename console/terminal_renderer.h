@@ -37,6 +37,11 @@ class TerminalRenderer {
   // next. Empty when nothing was ever rendered.
   std::string Leave(const Screen& screen, bool clearBelow = false);
 
+  // The same for a terminal in any state, without knowing what was shown:
+  // for a program that ends while its panel is being drawn (an interrupt).
+  // The cursor goes to (row, column).
+  static std::string LeaveAnywhere(int row, int column, bool clearBelow);
+
   bool HasRendered() const { return shown_.has_value(); }
 
  private:

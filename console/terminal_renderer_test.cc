@@ -144,13 +144,52 @@ TEST(TerminalRendererTest, LeavingPutsTheCursorBelowThePanelAndShowsIt) {
   EXPECT_EQ(FirstDifference(panel.screen(), terminal.screen()), "");  // the panel stays
 }
 
+// A program that ends in the middle of its panel (an interrupt) leaves the
+// terminal the same way, whatever was drawn last.
+TEST(TerminalRendererTest, LeavingAnywhereGivesTheTerminalBackToo) {
+  for (bool clearBelow : {false, true}) {
+    StatusPanel panel;
+    panel.Open(Settings(true));  // the cursor hidden, the colours the window's
+    panel.ActivateStatusLine(3);
+    TerminalRenderer renderer;
+    TerminalReplay terminal;
+    terminal.Feed(renderer.Render(panel.screen()));
+    ASSERT_FALSE(terminal.screen().cursorVisible());
+    terminal.Feed(TerminalRenderer::LeaveAnywhere(24, 1, clearBelow));
+    EXPECT_TRUE(terminal.faults().empty()) << terminal.faults().front();
+    EXPECT_TRUE(terminal.screen().cursorVisible());
+    EXPECT_EQ(terminal.screen().cursorRow(), 24);
+    EXPECT_EQ(terminal.screen().cursorColumn(), 1);
+    EXPECT_EQ(testing::ColourName(terminal.screen().attribute()), "7/0");  // the terminal's own
+    EXPECT_EQ(testing::Text(terminal.screen(), 12, 16, 34), Cp437ToUtf8(panel.StatusLine(3).substr(0, 19)));
+    EXPECT_EQ(testing::Text(terminal.screen(), 24, 1, 5), clearBelow ? "     " : "░▒▓▓▒") << clearBelow;
+  }
+}
+
+TEST(ConsoleTest, ThePanelNeedsEightyByTwentyFiveOfATerminalThatReadsEscapes) {
+  struct Case {
+    int columns, rows;
+    const char* term;
+    bool fits;
+  } cases[] = {
+      {80, 25, "xterm", true}, {200, 60, "linux", true}, {80, 25, nullptr, true},
+      {79, 25, "xterm", false}, {80, 24, "xterm", false}, {0, 0, "xterm", false}, {80, 25, "dumb", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PanelFits(c.columns, c.rows, c.term), c.fits)
+        << c.columns << "x" << c.rows << " " << (c.term ? c.term : "(no TERM)");
+  }
+}
+
 // Records what reaches the terminal.
 class Recorder : public TerminalOutput {
  public:
   void Write(std::string_view bytes) override {
     writes.emplace_back(bytes);
   }
+  bool FitsPanel() const override { return fits; }
   std::vector<std::string> writes;
+  bool fits = true;
 };
 
 TEST(ConsoleTest, EachStepIsOneWriteAndNothingBeforeThePanelOpens) {
@@ -171,6 +210,43 @@ TEST(ConsoleTest, EachStepIsOneWriteAndNothingBeforeThePanelOpens) {
   EXPECT_EQ(recorder.writes.size(), 2u);
   console.Bell();
   EXPECT_EQ(recorder.writes.back(), "\a");
+}
+
+TEST(ConsoleTest, ATerminalThatCannotShowThePanelGetsOnlyTheSummary) {
+  Recorder recorder;
+  recorder.fits = false;
+  Console console(&recorder);
+  console.panel().Open(Settings(true));
+  console.Present();
+  console.Bell();
+  console.Leave(true);
+  console.LeaveInterrupted(true);
+  EXPECT_TRUE(recorder.writes.empty());
+  EXPECT_FALSE(console.Showing());
+  console.ShowSummary();
+  EXPECT_TRUE(recorder.writes.empty());  // no summary set, no line
+  console.SetSummary("wirepost: 5 messages sent, 2 received");
+  console.ShowSummary();
+  EXPECT_EQ(recorder.writes, std::vector<std::string>{"wirepost: 5 messages sent, 2 received\n"});
+
+  // The panel's terminal never gets the line: the panel says it all.
+  Recorder panelTerminal;
+  Console shown(&panelTerminal);
+  shown.SetSummary("wirepost: 5 messages sent, 2 received");
+  shown.ShowSummary();
+  EXPECT_TRUE(panelTerminal.writes.empty());
+}
+
+TEST(ConsoleTest, AnInterruptPutsBackOnlyATerminalThatWasDrawnOn) {
+  Recorder recorder;
+  Console console(&recorder);
+  console.LeaveInterrupted(false);
+  EXPECT_TRUE(recorder.writes.empty());  // nothing drawn, nothing to put back
+  console.panel().Open(Settings(true));
+  console.Present();
+  console.LeaveInterrupted(false);
+  ASSERT_EQ(recorder.writes.size(), 2u);
+  EXPECT_EQ(recorder.writes.back(), TerminalRenderer::LeaveAnywhere(24, 1, false));
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 // characters and escape sequences.
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "console/terminal.h"
+#include "host/host.h"
 #include "host/windows_text.h"
 
 namespace wirepost {
@@ -16,7 +19,19 @@ class ConsoleTerminal : public TerminalOutput {
   explicit ConsoleTerminal(HANDLE console, DWORD mode) : console_(console), originalMode_(mode) {}
   // The console goes back to the mode it had, for the batch file that runs
   // the next event step in it.
-  ~ConsoleTerminal() override { ::SetConsoleMode(console_, originalMode_); }
+  ~ConsoleTerminal() override { Release(); }
+  void Release() override { ::SetConsoleMode(console_, originalMode_); }
+
+  // What the console window shows, not its scroll-back: the panel is drawn
+  // by positions within the window.
+  bool SharesStandardError() const override { return host::StderrSharesTerminal(); }
+
+  bool FitsPanel() const override {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!::GetConsoleScreenBufferInfo(console_, &info)) return false;
+    return PanelFits(info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1,
+                     std::getenv("TERM"));
+  }
 
   void Write(std::string_view bytes) override {
     std::wstring wide = host::WideFromUtf8Lossy(bytes);

@@ -23,5 +23,5 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   if (wirepost::AnswerCommandLine("wirepost", argc, argv, kUsage)) return 0;
-  return wirepost::InstallErrorTrap(wirepost::kGatewayProgramName, wirepost::GatewayRun);
+  return wirepost::RunTrapped(wirepost::kGatewayProgramName, wirepost::GatewayRun);
 }

@@ -166,6 +166,11 @@ void WriteNetmailMessage(const OutgoingMessage& message, const GatewayConfig& co
                            settings.lowerCaseNetmailNames);
   });
   if (host::FileExists(message.tempFileName)) host::DeleteFile(message.tempFileName);
+  host::ForgetOnInterrupt(message.tempFileName);
+}
+
+void RemoveAbandonedNetmail(const GatewayConfig& config) {
+  RemoveAbandonedPendingFiles(config.netmailDir, kTempNetmailPrefix);
 }
 
 }  // namespace wirepost

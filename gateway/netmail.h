@@ -63,6 +63,10 @@ std::string NetmailTagline(std::string_view bbsName);
 void WriteNetmailMessage(const OutgoingMessage& message, const GatewayConfig& config,
                          const GatewaySettings& settings);
 
+// Removes the temporary netmail files that runs killed outright left in the
+// netmail directory and no running gateway holds.
+void RemoveAbandonedNetmail(const GatewayConfig& config);
+
 }  // namespace wirepost
 
 #endif  // WIREPOST_GATEWAY_NETMAIL_H_

@@ -99,6 +99,8 @@ OutgoingMessage ExtractOutgoingMessage(HeaderFile& headers, std::uint64_t record
     message.tempFileName = std::string(kTempPrefix) + std::to_string(n);
     if (!host::FileExists(message.tempFileName)) break;
   }
+  // Until the netmail writer deletes it.
+  host::RemoveOnInterrupt(message.tempFileName);
   host::File body = host::File::Open(message.tempFileName, host::Access::kWrite,
                                      host::Sharing::kDenyNone, host::Disposition::kCreateTruncate);
   body.Write("To: " + message.address + "\r\n\r\n");

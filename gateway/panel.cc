@@ -1,5 +1,6 @@
 #include "gateway/panel.h"
 
+#include <string>
 #include <utility>
 
 #include "host/cp437.h"
@@ -71,6 +72,8 @@ void GatewayPanel::Closing(std::int64_t sent, std::int64_t received) {
   panel().WriteStatusNumber(kReceived, kReceivedColumn, received);
   panel().CompleteStatusLine(kStopped, Stamped(" ■ Stopped: "));
   Present();
+  Summary("wirepost: " + std::to_string(sent) + (sent == 1 ? " message" : " messages") + " sent, " +
+          std::to_string(received) + " received");
 }
 
 }  // namespace wirepost

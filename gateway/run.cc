@@ -72,6 +72,7 @@ void GatewayRun() {
   RunContext run{config, settings.gateway,
                  MessageBase{FindMessageDirectory(config.spitfireDir), config.conference}, panel};
   panel.MessageDirectory(run.base.directory);
+  RemoveAbandonedNetmail(run.config);
   panel.ScanStarted();
 
   Counts counts;

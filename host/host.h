@@ -60,6 +60,12 @@ class File {
   static File Open(std::string_view dosName, Access access, Sharing sharing,
                    Disposition disposition);
 
+  // Creates a new file as Open does with kWrite, kDenyNone and kCreateNew,
+  // held by this program until it is closed: the host's lock on it tells a
+  // running program's temporary file from one that a program killed
+  // outright left behind, which DeleteIfNotHeld removes.
+  static File CreateHeld(std::string_view dosName);
+
   // Opens for reading and writing, deny-none, creating a missing file empty;
   // when read-write access is refused, the file is opened for reading only and
   // a later write fails with that refusal.
@@ -147,6 +153,11 @@ bool FileExists(std::string_view dosName);
 // is cut to 79 characters first.
 int DeleteFile(std::string_view dosName);
 
+// Deletes the file unless a running program holds it (File::CreateHeld):
+// true when it was deleted. Never throws; a file that cannot be looked at
+// (not a plain file, no lock on this file system, no rights) is left alone.
+bool DeleteIfNotHeld(std::string_view dosName);
+
 // Renames a file without ever replacing one: false, and nothing changed, when
 // to already exists. Other failures are run-time errors.
 bool RenameNoReplace(std::string_view fromDosName, std::string_view toDosName);
@@ -207,7 +218,60 @@ void InstallFaultHook(FaultHook hook);  // nullptr removes it
 void IgnoreBrokenPipes();
 
 bool StdoutIsTerminal();
+// True when standard error writes to the terminal that standard output is.
+bool StderrSharesTerminal();
 void WriteStderr(std::string_view text);
+
+// Interrupts: Ctrl-C (SIGINT), a request to stop (SIGTERM) and a terminal
+// that went away (SIGHUP); on Windows the console's Ctrl-C, Ctrl-Break,
+// close, logoff and shutdown. Once a handler is installed, an interrupt ends
+// the program at once wherever the run is, also inside a call that waits on
+// a file that does not answer: it is taken on a thread of its own, which
+// removes the files registered with RemoveOnInterrupt, calls the handler and
+// ends the process with the status it gives (128 + the signal's number, as
+// a shell reads it, unless the program's reader wants another). The run's own
+// thread stops for good at its next host call (a file operation, standard
+// error, an InterruptExclusion, EndOfRun), so the clean-up runs beside at
+// most the one call that was in progress. A second interrupt during the
+// clean-up ends the program outright. A signal that was ignored when the
+// program started (nohup) stays ignored.
+struct Interrupt {
+  int signal;        // as POSIX numbers them: 1 SIGHUP, 2 SIGINT, 15 SIGTERM
+  const char* name;  // "SIGINT", or on Windows "Ctrl-C", "console closed", ...
+};
+using InterruptHandler = int (*)(const Interrupt& interrupt);  // gives the exit status
+void InstallInterruptHandler(InterruptHandler handler);
+
+inline constexpr int kInterruptStatusBase = 128;
+inline int InterruptExitStatus(const Interrupt& interrupt) {
+  return kInterruptStatusBase + interrupt.signal;
+}
+
+// A file of the run's own that must not outlive an interrupted run (a
+// temporary file being written): an interrupt removes it until it is
+// forgotten. Registered before the file is made, so that no moment is left
+// where it exists unregistered. The host path is taken now, as
+// ResolveDosPath (dos_path.h) takes it with matchLast, so that the clean-up
+// needs nothing of the run's state.
+void RemoveOnInterrupt(std::string_view dosName, bool matchLast = true);
+void ForgetOnInterrupt(std::string_view dosName);
+
+// Held by the run's thread around each terminal write: an interrupt's last
+// words to the terminal then follow a whole write, never land inside one,
+// and nothing of the run reaches the terminal after them. An interrupt waits
+// a moment at most for a write that hangs (a terminal stopped by Ctrl-S).
+class InterruptExclusion {
+ public:
+  InterruptExclusion();
+  ~InterruptExclusion();
+  InterruptExclusion(const InterruptExclusion&) = delete;
+  InterruptExclusion& operator=(const InterruptExclusion&) = delete;
+};
+
+// The run's work is done: an interrupt from now on comes too late and is
+// ignored. When one came first, this never returns: the interrupt ends the
+// program.
+void EndOfRun();
 
 }  // namespace wirepost::host
 

@@ -1,7 +1,13 @@
-// The parts of the host layer that are the same on every host: they use
-// only the File interface.
+// The parts of the host layer that are the same on every host: what uses
+// only the File interface, and the clean-up of an interrupted run, which
+// each host's signal thread or console handler starts.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "host/dos_path.h"
 #include "host/fatal_error.h"
@@ -26,6 +32,45 @@ FaultHook& Hook() {
 Clock& InstalledClockSlot() {
   static Clock clock = nullptr;
   return clock;
+}
+
+// The run's life as the interrupt sees it: running, being ended by an
+// interrupt, or done with its work (an interrupt then comes too late). Only
+// one of the last two can follow the first.
+enum RunState : int { kRunning, kInterrupted, kEnded };
+std::atomic<int> runState{kRunning};
+std::atomic<InterruptHandler> interruptHandler{nullptr};
+thread_local bool onInterruptThread = false;
+
+// How long an interrupt lets a terminal write in progress finish.
+constexpr auto kTerminalWriteWait = std::chrono::seconds(1);
+constexpr int kParkedMilliseconds = 60 * 1000;
+
+struct RemovedFile {
+  std::string dosName;
+  std::string hostPath;
+};
+
+// The registry of files to remove. The run's thread holds its lock only to
+// change the list, never across a call that can wait, so the interrupt
+// always gets it; the interrupt keeps it, so nothing is registered after.
+std::mutex& RegistryLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::vector<RemovedFile>& Registry() {
+  static std::vector<RemovedFile> files;
+  return files;
+}
+
+std::timed_mutex& TerminalLock() {
+  static std::timed_mutex lock;
+  return lock;
+}
+
+[[noreturn]] void Park() {
+  for (;;) SleepMilliseconds(kParkedMilliseconds);
 }
 
 }  // namespace
@@ -126,7 +171,9 @@ std::string DosNameBuffer(std::string_view name) {
   return cut.substr(0, cut.find('\0'));
 }
 
-Fault AskFaultHook(FileOperation operation, std::string_view dosName) {
+Fault BeforeFileOperation(FileOperation operation, std::string_view dosName) {
+  StopIfInterrupted();
+  if (onInterruptThread) return Fault::kNone;
   return Hook() == nullptr ? Fault::kNone : Hook()(operation, dosName);
 }
 
@@ -135,5 +182,64 @@ void InstallFaultHook(FaultHook hook) { Hook() = hook; }
 void InstallClock(Clock clock) { InstalledClockSlot() = clock; }
 
 Clock InstalledClock() { return InstalledClockSlot(); }
+
+void SetInterruptHandler(InterruptHandler handler) { interruptHandler = handler; }
+
+bool TakeInterrupt() {
+  onInterruptThread = true;
+  int running = kRunning;
+  return runState.compare_exchange_strong(running, kInterrupted);
+}
+
+bool InterruptTaken() { return runState == kInterrupted; }
+
+void StopIfInterrupted() {
+  if (runState == kInterrupted && !onInterruptThread) Park();
+}
+
+void EndInterruptedRun(const Interrupt& interrupt) {
+  RegistryLock().lock();  // for good
+  for (const RemovedFile& file : Registry()) RemoveHostFile(file.hostPath);
+  // Taken for good too when it comes; a write that hangs is not waited for.
+  (void)TerminalLock().try_lock_for(kTerminalWriteWait);
+  InterruptHandler handler = interruptHandler;
+  EndProcess(handler != nullptr ? handler(interrupt) : InterruptExitStatus(interrupt));
+}
+
+void RemoveOnInterrupt(std::string_view dosName, bool matchLast) {
+  std::string hostPath;
+  try {
+    hostPath = ResolveDosPath(dosName, matchLast);
+  } catch (const FatalError&) {
+    return;  // a name that cannot be resolved cannot be made either
+  }
+  std::lock_guard<std::mutex> hold(RegistryLock());
+  Registry().push_back({std::string(dosName), std::move(hostPath)});
+}
+
+void ForgetOnInterrupt(std::string_view dosName) {
+  std::lock_guard<std::mutex> hold(RegistryLock());
+  std::vector<RemovedFile>& files = Registry();
+  auto found = std::find_if(files.begin(), files.end(),
+                            [&](const RemovedFile& file) { return file.dosName == dosName; });
+  if (found != files.end()) files.erase(found);
+}
+
+InterruptExclusion::InterruptExclusion() {
+  TerminalLock().lock();
+  // An interrupt that did not wait for this write's predecessor: the run's
+  // thread writes nothing after its words.
+  if (runState == kInterrupted && !onInterruptThread) {
+    TerminalLock().unlock();
+    Park();
+  }
+}
+
+InterruptExclusion::~InterruptExclusion() { TerminalLock().unlock(); }
+
+void EndOfRun() {
+  int running = kRunning;
+  if (!runState.compare_exchange_strong(running, kEnded) && running == kInterrupted) Park();
+}
 
 }  // namespace wirepost::host

@@ -42,8 +42,27 @@ void CloseQuietly(std::intptr_t handle);
 
 // Shared by the host implementations (host_common.cc).
 std::string DosNameBuffer(std::string_view name);  // cut at 79 bytes or a NUL
-Fault AskFaultHook(FileOperation operation, std::string_view dosName);
+// Asked before every file operation that can fail: stops the run's thread
+// once an interrupt is being handled, then asks the fault hook (the
+// interrupt's own thread is never failed on purpose).
+Fault BeforeFileOperation(FileOperation operation, std::string_view dosName);
 Clock InstalledClock();  // nullptr: the host's own
+
+// Interrupts, as the hosts take them (host_common.cc): the host's signal
+// thread or console handler calls TakeInterrupt, and when it gives true,
+// EndInterruptedRun. TakeInterrupt is false once the run has ended or
+// another interrupt is ending it; InterruptTaken tells the latter.
+void SetInterruptHandler(InterruptHandler handler);
+bool TakeInterrupt();
+bool InterruptTaken();
+[[noreturn]] void EndInterruptedRun(const Interrupt& interrupt);
+// Stops the calling thread for good when an interrupt is being handled,
+// unless it is the interrupt's own thread.
+void StopIfInterrupted();
+
+// Per host.
+[[noreturn]] void EndProcess(int status);  // at once: no exit handlers run
+void RemoveHostFile(const std::string& hostPath);  // quietly
 
 }  // namespace wirepost::host
 

@@ -1,6 +1,7 @@
 // The host layer on POSIX.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -12,6 +13,8 @@
 #include <ctime>
 #include <filesystem>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "host/dos_path.h"
 #include "host/fatal_error.h"
@@ -75,7 +78,7 @@ bool ParentMissing(const std::string& hostPath) {
 
 // The host error a test build wants this operation to fail with, or 0.
 int InjectedFault(FileOperation operation, std::string_view dosName) {
-  switch (AskFaultHook(operation, dosName)) {
+  switch (BeforeFileOperation(operation, dosName)) {
     case Fault::kNone: return 0;
     case Fault::kDiskFull: return ENOSPC;
     case Fault::kDeviceError: return EIO;
@@ -83,6 +86,15 @@ int InjectedFault(FileOperation operation, std::string_view dosName) {
   }
   return 0;
 }
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Tries to create a held file of this name can make before it gives up:
+// each retry needs another program's clean-up to have removed the file
+// between its creation and its lock.
+constexpr int kHeldCreationTries = 100;
 
 }  // namespace
 
@@ -119,6 +131,28 @@ File File::Open(std::string_view dosName, Access access, Sharing /*sharing*/,
     Fail(EISDIR, "cannot open", name, hostPath);
   }
   return File(fd, std::move(name));
+}
+
+File File::CreateHeld(std::string_view dosName) {
+  for (int tries = 1;; ++tries) {
+    File file = Open(dosName, Access::kWrite, Sharing::kDenyNone, Disposition::kCreateNew);
+    int fd = static_cast<int>(file.handle_);
+    int locked;
+    do {
+      locked = ::flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    // A file system without locks: the file is written unheld, and
+    // DeleteIfNotHeld, which cannot lock it either, leaves it alone.
+    if (locked != 0) return file;
+    // A clean-up that took the file for an abandoned one between its
+    // creation and the lock has removed it; the name is free again.
+    struct stat held, named;
+    std::string hostPath = ResolveDosPath(dosName, false);
+    if (::fstat(fd, &held) == 0 && ::stat(hostPath.c_str(), &named) == 0 && SameFile(held, named)) {
+      return file;
+    }
+    if (tries == kHeldCreationTries) Fail(EEXIST, "cannot create", file.Name(), hostPath);
+  }
 }
 
 std::uint64_t File::Size() const {
@@ -260,6 +294,30 @@ int DeleteFile(std::string_view dosName) {
   }
 }
 
+bool DeleteIfNotHeld(std::string_view dosName) {
+  std::string name = DosNameBuffer(dosName);
+  if (name.empty()) return false;
+  std::string hostPath;
+  try {
+    hostPath = ResolveDosPath(name);
+  } catch (const FatalError&) {
+    return false;
+  }
+  if (InjectedFault(FileOperation::kDelete, name) != 0) return false;
+  // Not blocking on a named pipe, not following a link; write access where
+  // it is given, since a lock over NFS needs it.
+  constexpr int kLookOnly = O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(hostPath.c_str(), O_RDWR | kLookOnly);
+  if (fd < 0) fd = ::open(hostPath.c_str(), O_RDONLY | kLookOnly);
+  if (fd < 0) return false;
+  struct stat held, named;
+  bool deleted = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                 ::stat(hostPath.c_str(), &named) == 0 && SameFile(held, named) &&
+                 ::unlink(hostPath.c_str()) == 0;
+  ::close(fd);
+  return deleted;
+}
+
 bool RenameNoReplace(std::string_view fromDosName, std::string_view toDosName) {
   std::string from = ResolveDosPath(fromDosName);
   std::string to = ResolveDosPath(toDosName, false);
@@ -394,7 +452,14 @@ void IgnoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
+bool StderrSharesTerminal() {
+  struct stat out, err;
+  return ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+         ::fstat(STDERR_FILENO, &err) == 0 && out.st_rdev == err.st_rdev;
+}
+
 void WriteStderr(std::string_view text) {
+  StopIfInterrupted();
   while (!text.empty()) {
     ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
@@ -402,5 +467,65 @@ void WriteStderr(std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(n));
   }
 }
+
+namespace {
+
+constexpr int kInterruptSignals[] = {SIGHUP, SIGINT, SIGTERM};
+
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGHUP: return "SIGHUP";
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+  }
+  return "a signal";
+}
+
+// The signal thread: waits for the interrupt signals, which every other
+// thread blocks, and ends the run on the first that comes in time.
+void TakeSignals(sigset_t taken) {
+  for (;;) {
+    int signal = 0;
+    if (::sigwait(&taken, &signal) != 0 || !TakeInterrupt()) continue;
+    // A second interrupt during the clean-up ends the program the host's
+    // way, at once.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int other : kInterruptSignals) {
+      if (::sigismember(&taken, other) == 1) ::sigaction(other, &byDefault, nullptr);
+    }
+    ::pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
+    EndInterruptedRun({signal, SignalName(signal)});
+  }
+}
+
+}  // namespace
+
+// The signals are blocked in every thread and taken by sigwait on a thread
+// of their own: the clean-up then runs in an ordinary thread, free to
+// allocate and to use the clock, while the run's thread, never interrupted,
+// waits wherever it is (in an open() of a named pipe, say) until the
+// process ends.
+void InstallInterruptHandler(InterruptHandler handler) {
+  SetInterruptHandler(handler);
+  sigset_t taken;
+  ::sigemptyset(&taken);
+  for (int signal : kInterruptSignals) {
+    struct sigaction now;
+    if (::sigaction(signal, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) ::sigaddset(&taken, signal);
+  }
+  ::pthread_sigmask(SIG_BLOCK, &taken, nullptr);
+  try {
+    std::thread(TakeSignals, taken).detach();
+  } catch (const std::system_error&) {
+    // No thread to take them: the signals end the program the host's way,
+    // as they did before.
+    ::pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
+  }
+}
+
+void EndProcess(int status) { ::_exit(status); }
+
+void RemoveHostFile(const std::string& hostPath) { ::unlink(hostPath.c_str()); }
 
 }  // namespace wirepost::host

@@ -165,6 +165,32 @@ TEST_F(HostTest, FileExistsAndDeleteFileNeverRaise) {
 namespace wirepost::host {
 namespace {
 
+// A held file is a running program's: another look at it (here through a
+// handle of its own, as another program's would be) leaves it alone; once
+// closed, it is an abandoned one and goes.
+TEST_F(HostTest, AHeldFileIsDeletedOnlyOnceItsHolderLetsGo) {
+  File held = File::CreateHeld("WPMSG1.TMP");
+  held.Write("half a message");
+  EXPECT_FALSE(DeleteIfNotHeld("WPMSG1.TMP"));
+  EXPECT_FALSE(DeleteIfNotHeld("wpmsg1.tmp"));
+  EXPECT_EQ(ReadBytes("WPMSG1.TMP"), "half a message");
+  held.Write(", then the rest");  // the holder is not disturbed
+  held.Close();
+  EXPECT_TRUE(DeleteIfNotHeld("wpmsg1.tmp"));
+  EXPECT_FALSE(std::filesystem::exists("WPMSG1.TMP"));
+
+  EXPECT_EQ(ErrorNumberOf([] { File::CreateHeld("TAKEN.TMP"), File::CreateHeld("TAKEN.TMP"); }), 58);
+  WriteBytes("PLAIN.TMP", "never held");
+  std::filesystem::create_directory("SUB.TMP");
+  struct Case {
+    const char* name;
+    bool deleted;
+  } cases[] = {{"PLAIN.TMP", true}, {"NOSUCH.TMP", false}, {"SUB.TMP", false}, {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(DeleteIfNotHeld(c.name), c.deleted) << c.name;
+  EXPECT_FALSE(std::filesystem::exists("PLAIN.TMP"));
+  EXPECT_TRUE(std::filesystem::exists("SUB.TMP"));
+}
+
 TEST_F(HostTest, RenamesWithAndWithoutReplacing) {
   WriteBytes("NEW.TMP", "new");
   WriteBytes("OLD.BBS", "old");

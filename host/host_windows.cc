@@ -140,7 +140,7 @@ std::wstring WidePath(const std::string& hostPath, const std::string& dosName) {
 
 // The Windows error a test build wants this operation to fail with, or 0.
 DWORD InjectedFault(FileOperation operation, std::string_view dosName) {
-  switch (AskFaultHook(operation, dosName)) {
+  switch (BeforeFileOperation(operation, dosName)) {
     case Fault::kNone: return 0;
     case Fault::kDiskFull: return ERROR_DISK_FULL;
     case Fault::kDeviceError: return ERROR_IO_DEVICE;
@@ -155,6 +155,16 @@ OVERLAPPED At(std::uint64_t offset) {
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   return at;
 }
+
+// A held file carries an exclusive lock on one byte far past any data, so
+// that the lock keeps nobody from reading what the file holds.
+constexpr std::uint64_t kHeldLockOffset = std::uint64_t{1} << 62;
+constexpr DWORD kHeldLockLength = 1;
+
+// Tries to create a held file of this name before giving up: each retry
+// needs another program's clean-up to have deleted the file between its
+// creation and its lock.
+constexpr int kHeldCreationTries = 100;
 
 }  // namespace
 
@@ -200,6 +210,25 @@ File File::Open(std::string_view dosName, Access access, Sharing sharing,
   File file(FromHandle(handle), std::move(name));
   file.appends_ = disposition == Disposition::kAppend;
   return file;
+}
+
+File File::CreateHeld(std::string_view dosName) {
+  for (int tries = 1;; ++tries) {
+    File file = Open(dosName, Access::kWrite, Sharing::kDenyNone, Disposition::kCreateNew);
+    HANDLE handle = AsHandle(file.handle_);
+    OVERLAPPED at = At(kHeldLockOffset);
+    // A file system without locks: the file is written unheld, and
+    // DeleteIfNotHeld, which cannot lock it either, leaves it alone.
+    if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, kHeldLockLength, 0, &at)) return file;
+    // A clean-up that took the file for an abandoned one between its
+    // creation and the lock has marked it for deletion; the name is free
+    // once this handle goes.
+    FILE_STANDARD_INFO info{};
+    if (!::GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info) || !info.DeletePending) {
+      return file;
+    }
+    if (tries == kHeldCreationTries) Fail(ERROR_FILE_EXISTS, "cannot create", file.Name());
+  }
 }
 
 std::uint64_t File::Size() const {
@@ -373,6 +402,35 @@ int DeleteFile(std::string_view dosName) {
   }
 }
 
+bool DeleteIfNotHeld(std::string_view dosName) {
+  std::string name = DosNameBuffer(dosName);
+  if (name.empty()) return false;
+  std::optional<std::wstring> wide;
+  try {
+    wide = WideFromUtf8(ResolveDosPath(name));
+  } catch (const FatalError&) {
+    return false;
+  }
+  if (!wide || InjectedFault(FileOperation::kDelete, name) != 0) return false;
+  HANDLE handle = ::CreateFileW(wide->c_str(), GENERIC_READ | DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION about;
+  OVERLAPPED at = At(kHeldLockOffset);
+  // Its one member is named after a macro of windows.h; set by position.
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  // Marked for deletion through the handle that holds the lock, so that it
+  // is this file, not one made meanwhile under its name, that goes.
+  bool deleted = ::GetFileInformationByHandle(handle, &about) &&
+                 (about.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+                 ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, kHeldLockLength, 0,
+                              &at) &&
+                 ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+  ::CloseHandle(handle);
+  return deleted;
+}
+
 bool RenameNoReplace(std::string_view fromDosName, std::string_view toDosName) {
   std::string fromName(fromDosName);
   std::string from = ResolveDosPath(fromDosName);
@@ -539,7 +597,15 @@ bool StdoutIsTerminal() {
   return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
+bool StderrSharesTerminal() {
+  // A process has one console at most: both on a console is both on this one.
+  DWORD mode;
+  return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0 &&
+         ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 void WriteStderr(std::string_view text) {
+  StopIfInterrupted();
   HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
   if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
   DWORD mode;
@@ -559,6 +625,50 @@ void WriteStderr(std::string_view text) {
     }
     text.remove_prefix(written);
   }
+}
+
+namespace {
+
+// The console's events as the POSIX signals that stand for the same.
+constexpr int kSighup = 1, kSigint = 2, kSigterm = 15;
+
+// Windows calls this on a thread of its own for each event, while the run's
+// thread goes on; the run's thread stops at its next host call.
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  Interrupt interrupt{};
+  switch (event) {
+    case CTRL_C_EVENT: interrupt = {kSigint, "Ctrl-C"}; break;
+    case CTRL_BREAK_EVENT: interrupt = {kSigint, "Ctrl-Break"}; break;
+    case CTRL_CLOSE_EVENT: interrupt = {kSighup, "console closed"}; break;
+    case CTRL_LOGOFF_EVENT: interrupt = {kSigterm, "logoff"}; break;
+    case CTRL_SHUTDOWN_EVENT: interrupt = {kSigterm, "shutdown"}; break;
+    default: return FALSE;
+  }
+  if (!TakeInterrupt()) {
+    // A second interrupt during the clean-up ends the program at once; one
+    // after the run's end is ignored.
+    if (InterruptTaken()) EndProcess(InterruptExitStatus(interrupt));
+    return TRUE;
+  }
+  EndInterruptedRun(interrupt);
+}
+
+}  // namespace
+
+void InstallInterruptHandler(InterruptHandler handler) {
+  SetInterruptHandler(handler);
+  ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+// Not ExitProcess, which would run the DLLs' detach code beside a run's
+// thread that may hold their locks.
+void EndProcess(int status) {
+  ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(status));
+  ::ExitProcess(static_cast<UINT>(status));
+}
+
+void RemoveHostFile(const std::string& hostPath) {
+  if (std::optional<std::wstring> wide = WideFromUtf8(hostPath)) ::DeleteFileW(wide->c_str());
 }
 
 }  // namespace wirepost::host

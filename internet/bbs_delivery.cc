@@ -92,6 +92,11 @@ std::string BuildBbsPacket(const BbsNetmail& netmail, const GatewayConfig& confi
          BuildPackedMessage(message) + std::string(kPacketEnd);
 }
 
+void RemoveAbandonedDeliveries(const InternetSettings& internet) {
+  if (!internet.inbound.empty()) RemoveAbandonedPendingFiles(internet.inbound, kTempPacketPrefix);
+  if (!internet.netmail.empty()) RemoveAbandonedPendingFiles(internet.netmail, kTempMessagePrefix);
+}
+
 std::string DeliverToBbs(const BbsNetmail& netmail, const GatewayConfig& config, const InternetSettings& internet) {
   const std::uint32_t serial = TakeMsgidSerials(kGatewayMsgidStateFile, 1, kGatewayMostLead);
   if (!internet.inbound.empty()) {

@@ -45,6 +45,10 @@ std::string BbsKludgeLines(const GatewayConfig& config, std::uint32_t msgidSeria
 std::string BuildBbsPacket(const BbsNetmail& netmail, const GatewayConfig& config, const InternetSettings& internet,
                            const DateTime& now, std::uint32_t msgidSerial);
 
+// Removes the temporary files that deliveries killed outright left in the
+// directory of the form (none that a running delivery holds).
+void RemoveAbandonedDeliveries(const InternetSettings& internet);
+
 // Writes the netmail in the form the settings ask for, published whole
 // (temporary name, flush, rename without replacing, directory flush), and
 // gives its DOS name. REQUIRES: CanDeliverToBbs.

@@ -46,13 +46,15 @@ int main(int argc, char** argv) {
   }
   // No panel: the trap's words go to standard error, where the mail system
   // or the event batch keeps them.
+  // An interrupted delivery (a mail system that stops a delivery program
+  // it has waited too long for) is one to try again.
   Console console;
   const bool receive = command.action == WiregateCommand::Action::kReceive;
-  return InstallErrorTrap(
+  return RunTrapped(
       kProgramName, console,
       [&] {
         if (!command.directory.empty()) host::ChangeDirectory(command.directory);
         return receive ? ReceiveRun(command) : SendRun();
       },
-      receive ? ReceiveStatus : ExitStatusFor);
+      receive ? ReceiveStatus : ExitStatusFor, receive ? kExitTemporaryFailure : kInterruptExitsBySignal);
 }

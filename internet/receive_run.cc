@@ -99,6 +99,7 @@ int ReceiveRun(const WiregateCommand& command) {
   run.settings = LoadSettings(SettingsReader::kInternetGateway);
   run.config = LoadGatewayConfig();
   if (!CanDeliverToBbs(run.settings.internet)) ConfigErrorExit(kNoInboundForm);
+  RemoveAbandonedDeliveries(run.settings.internet);
   if (!command.maildir.empty()) return DrainMaildir(run, command);
   std::optional<std::string> message = host::ReadStandardInput(run.settings.internet.maxMessageSize);
   if (!message) {

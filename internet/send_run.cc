@@ -287,6 +287,7 @@ int SendRun() {
   host::File lock = host::File::Open(kSendLockFile, host::Access::kWrite, host::Sharing::kDenyNone,
                                      host::Disposition::kOpenOrCreate);
   lock.Lock();
+  if (CanDeliverToBbs(run.settings.internet)) RemoveAbandonedDeliveries(run.settings.internet);
   for (const std::string& name : OutboundMessages(host::ListDirectory(run.directory))) {
     if (!SendOne(run, name, *MessageNumberOf(name))) return kExitTemporaryFailure;
   }

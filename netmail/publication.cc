@@ -16,11 +16,14 @@ constexpr std::string_view kTempExtension = ".TMP";
 PendingFile::PendingFile(std::string_view directory, std::string_view prefix) : directory_(directory) {
   for (unsigned n = 1;; ++n) {
     name_ = directory_ + "\\" + std::string(prefix) + std::to_string(n) + std::string(kTempExtension);
+    // Registered before it is made, so that an interrupt finds it however
+    // soon it comes; for a name that turns out taken, only for a moment.
+    host::RemoveOnInterrupt(name_, false);
     try {
-      file_ = host::File::Open(name_, host::Access::kWrite, host::Sharing::kDenyNone,
-                               host::Disposition::kCreateNew);
+      file_ = host::File::CreateHeld(name_);
       return;
     } catch (const FatalError& e) {
+      host::ForgetOnInterrupt(name_);
       if (e.number() != err::kFileAlreadyExists) throw;
     }
   }
@@ -30,6 +33,7 @@ PendingFile::~PendingFile() {
   if (published_) return;
   file_ = host::File();  // closed first: a host that keeps open files cannot delete them
   host::DeleteFile(name_);
+  host::ForgetOnInterrupt(name_);
 }
 
 std::string PendingFile::Publish(const std::function<std::string()>& nameFor) {
@@ -42,8 +46,30 @@ std::string PendingFile::Publish(const std::function<std::string()>& nameFor) {
     final = nameFor();
   } while (!host::RenameNoReplace(name_, final));
   published_ = true;
+  host::ForgetOnInterrupt(name_);
   host::FlushDirectory(directory_);
   return final;
+}
+
+void RemoveAbandonedPendingFiles(std::string_view directory, std::string_view prefix) {
+  std::vector<std::string> names;
+  try {
+    names = host::ListDirectory(directory);
+  } catch (const FatalError& e) {
+    if (e.number() == err::kPathNotFound) return;
+    throw;
+  }
+  for (std::string_view name : names) {
+    // The names PendingFile gives: the prefix, digits, the extension.
+    if (name.size() <= prefix.size() + kTempExtension.size() ||
+        AsciiUpper(name.substr(0, prefix.size())) != AsciiUpper(prefix) ||
+        AsciiUpper(name.substr(name.size() - kTempExtension.size())) != kTempExtension) {
+      continue;
+    }
+    std::string_view number = name.substr(prefix.size(), name.size() - prefix.size() - kTempExtension.size());
+    if (!std::all_of(number.begin(), number.end(), [](char c) { return IsAsciiDigit(c); })) continue;
+    host::DeleteIfNotHeld(std::string(directory) + "\\" + std::string(name));
+  }
 }
 
 std::uint32_t FreeMessageNumber(const std::vector<std::string>& names, std::uint32_t first) {

@@ -18,8 +18,11 @@
 namespace wirepost {
 
 // A file being written under a temporary name PREFIXn.TMP in a directory,
-// created exclusively under the first free n. It is deleted unless it was
-// published, so a run that ends early leaves nothing behind.
+// created exclusively under the first free n and held (host::File::
+// CreateHeld) while it is written. It is deleted unless it was published,
+// so a run that ends early leaves nothing behind; an interrupt removes it
+// too. Only a run killed outright leaves it, for the next run to remove
+// (RemoveAbandonedPendingFiles).
 class PendingFile {
  public:
   PendingFile(std::string_view directory, std::string_view prefix);
@@ -42,6 +45,11 @@ class PendingFile {
   host::File file_;
   bool published_ = false;
 };
+
+// Removes the files PREFIXn.TMP in directory that no running program holds:
+// what runs killed outright left behind. A directory that does not exist
+// holds none.
+void RemoveAbandonedPendingFiles(std::string_view directory, std::string_view prefix);
 
 // A run of this many free numbers ends the search for a message number.
 inline constexpr std::uint32_t kFreeRunLength = 50;

@@ -1,10 +1,14 @@
 #include "netmail/publication.h"
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "testing/temp_dir.h"
+#include "tools/fixtures/files.h"
 
 namespace wirepost {
 namespace {
@@ -24,6 +28,32 @@ TEST(MessageNumberTest, TheFirstRunOfFiftyFreeNumbers) {
   EXPECT_EQ(FreeMessageNumber({"1.MSG", "2.MS", "2.MSGX", "2.", ".MSG", "2.M$G", "12345678901.MSG"}), 2u);
   EXPECT_EQ(FreeMessageNumber({"4000000001.MSG", "4000000000.msg", "4000000003.MSG"}, 4000000000u),
             4000000004u);
+}
+
+// What killed runs left is removed; what a running writer holds, and every
+// name that is not of the writer's own making, stays.
+TEST(PendingFileTest, AbandonedTemporaryFilesGoAndHeldOnesStay) {
+  testing::TempDir dir;
+  testing::ScopedChdir cd(dir.path());
+  std::filesystem::create_directory("NETMAIL");
+  PendingFile running("NETMAIL", "WPMSG");  // takes WPMSG1.TMP
+  ASSERT_EQ(running.name(), "NETMAIL\\WPMSG1.TMP");
+  struct Case {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {"WPMSG2.TMP", true}, {"wpmsg3.tmp", true}, {"WPMSG1234567.TMP", true},
+      {"WPMSG.TMP", false}, {"WPMSGX.TMP", false}, {"WPMSG4.TMPX", false}, {"XWPMSG5.TMP", false},
+      {"WPMSG6.MSG", false}, {"7.MSG", false}, {"WPMSG8", false}, {"WPST9", false},
+  };
+  for (const Case& c : cases) fixtures::WriteBytes(std::filesystem::path("NETMAIL") / c.name, "left");
+  RemoveAbandonedPendingFiles("NETMAIL", "WPMSG");
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::path("NETMAIL") / c.name), !c.removed) << c.name;
+  }
+  EXPECT_TRUE(std::filesystem::exists("NETMAIL/WPMSG1.TMP"));
+
+  RemoveAbandonedPendingFiles("NOSUCH", "WPMSG");  // no directory, nothing left behind
 }
 
 TEST(NetmailSettingsTest, TheSearchCanStartAboveOne) {

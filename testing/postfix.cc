@@ -400,6 +400,12 @@ void PrivatePostfix::Flush() const {
 std::vector<fs::path> PrivatePostfix::SinkMessages() const {
   // The sink writes a message into its file while the client sends it and
   // closes it at the end: a file that the sink still holds open is not whole.
+  // The directory is listed first: a file that is there then and no longer
+  // open afterwards is whole, where one made between the two looks like one.
+  std::vector<fs::path> listed;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_ / "sink")) {
+    if (entry.is_regular_file()) listed.push_back(entry.path());
+  }
   std::vector<fs::path> open;
   if (sinkPid_ > 0) {
     std::error_code error;
@@ -409,11 +415,9 @@ std::vector<fs::path> PrivatePostfix::SinkMessages() const {
     }
   }
   std::vector<fs::path> done;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir_ / "sink")) {
+  for (const fs::path& file : listed) {
     // The kernel names an open file by its resolved path.
-    if (entry.is_regular_file() && std::find(open.begin(), open.end(), fs::weakly_canonical(entry.path())) == open.end()) {
-      done.push_back(entry.path());
-    }
+    if (std::find(open.begin(), open.end(), fs::weakly_canonical(file)) == open.end()) done.push_back(file);
   }
   std::sort(done.begin(), done.end());
   return done;

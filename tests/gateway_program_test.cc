@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/host.h"
 #include "testing/bytes.h"
 #include "testing/run_program.h"
 #include "testing/temp_dir.h"
@@ -251,6 +252,19 @@ TEST_F(GatewayProgramTest, AFailedExportLeavesTheMessageForTheNextRun) {
   // The body file of the failed run stays; the next run took the next name.
   EXPECT_TRUE(fs::exists(Path("WPST1")));
   EXPECT_FALSE(fs::exists(Path("WPST2")));
+}
+
+// A run killed outright leaves its temporary netmail file; the next run
+// removes it before it writes any, but not one that a running gateway holds.
+TEST_F(GatewayProgramTest, TemporaryNetmailThatKilledRunsLeftIsRemoved) {
+  fixtures::SpitfireConference c;
+  c.AddMessage({.fromName = "Ann", .toName = "ann@example.com", .subject = "One"});
+  WriteBase(c);
+  fixtures::WriteBytes(Path("NETMAIL/WPMSG1.TMP"), "the first half of a message");
+  fixtures::WriteBytes(Path("NETMAIL/WPMSG7.TMP"), "another");
+  host::File running = host::File::CreateHeld(testing::Utf8(Path("NETMAIL/WPMSG2.TMP")));
+  EXPECT_EQ(RunWirepost(dir_.path()), 0);
+  EXPECT_EQ(Listing("NETMAIL"), (std::vector<std::string>{"1.MSG", "WPMSG2.TMP"}));
 }
 
 }  // namespace

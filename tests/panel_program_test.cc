@@ -2,8 +2,6 @@
 // of 80 by 25, and what they write is played back onto a screen and compared
 // with the panel's layout, row by row, glyphs and colours. Run as a scheduler
 // runs them, with standard output not a terminal, they draw nothing.
-#include <fcntl.h>
-#include <pty.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 
 #include "console/screen_testing.h"
 #include "host/cp437.h"
+#include "testing/pseudo_terminal_posix.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/spitfire_fixture.h"
 
@@ -42,40 +41,10 @@ int ExitStatus(pid_t pid) {
 // Runs exe in dir with standard output (and standard error unless
 // stderrToFile) on a new 80 by 25 pseudo-terminal.
 Outcome RunOnTerminal(const char* exe, const fs::path& dir, bool stderrToFile = true) {
-  fs::path errPath = dir / ".stderr";
-  struct winsize size {};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    if (stderrToFile) {
-      int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(err, 2);
-    }
-    ::execl(exe, exe, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  Outcome run;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(master, buffer, sizeof buffer);
-    if (n > 0) {
-      run.output.append(buffer, static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;  // EIO once the program and its terminal are gone
-    }
-  }
-  ::close(master);
-  run.status = ExitStatus(pid);
-  if (stderrToFile) {
-    run.errors = fixtures::ReadBytes(errPath);
-    fs::remove(errPath);
-  }
-  return run;
+  testing::TerminalOptions options;
+  options.stderrToFile = stderrToFile;
+  testing::TerminalOutcome run = testing::RunOnTerminal(exe, dir, options);
+  return {run.status, run.output, run.errors};
 }
 
 // Standard output to a pipe, as under cron.
@@ -417,6 +386,10 @@ TEST_F(GatewayPanelTest, EveryKindOfErrorShowsItsFirstLine) {
     EXPECT_EQ(testing::Text(s, 13, 11, 58), " ■ WIREPOST is probably not configured properly.") << c.what;
     EXPECT_EQ(testing::Colours(s, 20, 15, 65), "7/0") << c.what;
     EXPECT_EQ(terminal.bells(), 1) << c.what;
+    // What the host said went to its own file: nothing follows on the
+    // terminal, so row 24 keeps the backdrop.
+    EXPECT_EQ(testing::Text(s, 24, 1, 80), Backdrop(1, 80)) << c.what;
+    EXPECT_EQ(testing::Colours(s, 24, 1, 80), "9/0") << c.what;
   }
 }
 
@@ -433,6 +406,56 @@ TEST_F(GatewayPanelTest, TheHostsWordsFollowBelowThePanel) {
   EXPECT_TRUE(RowText(s, 24).starts_with("cannot open SF")) << RowText(s, 24);
   EXPECT_EQ(testing::Text(s, 12, 11, 32), " ■ Run-time Error # 53");
   EXPECT_EQ(terminal.scrolls(), 0);
+}
+
+// A terminal too small for the panel, or one that reads no escape
+// sequences, gets no panel: one plain line at the end says what the run did.
+TEST_F(GatewayPanelTest, ATerminalThatCannotShowThePanelGetsOneLine) {
+  fixtures::SpitfireConference conference;
+  conference.AddMessage({.fromName = "Mike Waters", .toName = "jdoe@example.com", .subject = "Lunch"});
+  conference.AddMessage({.fromName = "jdoe@example.com", .toName = "mike waters", .subject = "Re: Lunch"});
+  struct Case {
+    int columns, rows;
+    const char* term;
+    bool panel;
+  } cases[] = {
+      {80, 25, "xterm", true}, {132, 50, "vt220", true}, {79, 25, "xterm", false},
+      {80, 24, "xterm", false}, {40, 10, "xterm", false}, {80, 25, "dumb", false},
+  };
+  for (const Case& c : cases) {
+    std::string what = std::to_string(c.columns) + "x" + std::to_string(c.rows) + " " + c.term;
+    fs::remove_all(Path("NETMAIL"));
+    fs::create_directories(Path("NETMAIL"));
+    conference.WriteConference(Path("MSGS"), "07");
+    WriteConfig();
+    testing::TerminalOptions options;
+    options.columns = c.columns;
+    options.rows = c.rows;
+    options.term = c.term;
+    options.stderrToFile = false;
+    testing::TerminalOutcome run = testing::RunOnTerminal(WIREPOST_EXE, dir_.path(), options);
+    EXPECT_EQ(run.status, 0) << what;
+    if (c.panel) {
+      TerminalReplay terminal;
+      terminal.Feed(run.output);
+      EXPECT_TRUE(terminal.cleared()) << what;
+      EXPECT_EQ(testing::Text(terminal.screen(), 16, 16, 35), " ■ Messages Sent: 1 ") << what;
+      EXPECT_EQ(run.output.find("wirepost: "), std::string::npos) << what;
+    } else {
+      EXPECT_EQ(run.output, "wirepost: 1 message sent, 1 received\r\n") << what;
+    }
+  }
+
+  // A failed run says so instead, in the line it appends to ERRORS.LOG.
+  fs::remove(Path("WIREPOST.CFG"));
+  testing::TerminalOptions small;
+  small.columns = 60;
+  small.stderrToFile = false;
+  testing::TerminalOutcome failed = testing::RunOnTerminal(WIREPOST_EXE, dir_.path(), small);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.output.find('\x1b'), std::string::npos) << failed.output;
+  EXPECT_NE(failed.output.find("WIREPOST: WIREPOST.CFG is missing!"), std::string::npos) << failed.output;
+  EXPECT_EQ(failed.output.find("wirepost: "), std::string::npos) << failed.output;
 }
 
 TEST_F(GatewayPanelTest, NothingIsDrawnWhenStandardOutputIsNotATerminal) {
@@ -505,6 +528,10 @@ TEST(BulletinPanelTest, AGoodRunShowsEveryStepDoneAndAFixedShadow) {
   EXPECT_EQ(terminal.bells(), 0);
   EXPECT_EQ(terminal.screen().cursorRow(), 24);
   EXPECT_TRUE(terminal.screen().cursorVisible());
+
+  testing::TerminalOptions small;
+  small.rows = 24;
+  EXPECT_EQ(testing::RunOnTerminal(WIRESTAT_EXE, gatewayDir, small).output, "wirestat: 6 bulletins written\r\n");
 }
 
 }  // namespace
