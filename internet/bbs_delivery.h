@@ -7,7 +7,7 @@
 //     password the tosser expects of the gateway node;
 //   - a stored message (Netmail): n.MSG in the BBS's netmail directory.
 // The text carries the kludges INTL, FMPT and TOPT (for points), MSGID (a
-// serial of WIREPOST.MID), CHRS IBMPC 2, and REPLYADDR with the address that
+// serial of WIREGATE.MID), CHRS IBMPC 2, and REPLYADDR with the address that
 // a reply goes to.
 #ifndef WIREPOST_INTERNET_BBS_DELIVERY_H_
 #define WIREPOST_INTERNET_BBS_DELIVERY_H_
