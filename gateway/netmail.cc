@@ -8,7 +8,6 @@
 #include "host/text.h"
 #include "netmail/kludges.h"
 #include "netmail/msgid_serial.h"
-#include "netmail/publication.h"
 
 namespace wirepost {
 namespace {
@@ -148,7 +147,7 @@ std::string NetmailTagline(std::string_view bbsName) {
 }
 
 void WriteNetmailMessage(const OutgoingMessage& message, const GatewayConfig& config,
-                         const GatewaySettings& settings) {
+                         const GatewaySettings& settings, MessageNumbers& numbers) {
   PendingFile netmail(config.netmailDir, kTempNetmailPrefix);
   {
     BufferedOutput out(netmail.file());
@@ -163,9 +162,7 @@ void WriteNetmailMessage(const OutgoingMessage& message, const GatewayConfig& co
     out.Drain();
   }
   netmail.Publish([&] {
-    return MessageFileName(config.netmailDir,
-                           FindFreeMessageNumber(config.netmailDir, settings.firstMessageNumber),
-                           settings.lowerCaseNetmailNames);
+    return MessageFileName(config.netmailDir, numbers.FindFreeMessageNumber(), settings.lowerCaseNetmailNames);
   });
   if (host::FileExists(message.tempFileName)) host::DeleteFile(message.tempFileName);
 }

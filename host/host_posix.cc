@@ -223,6 +223,21 @@ bool FileExists(std::string_view dosName) {
   }
 }
 
+std::vector<bool> EntriesExist(std::string_view dosDirectory, const std::vector<std::string>& names) {
+  std::vector<bool> exist(names.size(), false);
+  int dir = -1;
+  try {
+    dir = ::open(ResolveDosPath(dosDirectory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } catch (const FatalError&) {
+    return exist;
+  }
+  if (dir < 0) return exist;
+  struct stat st;
+  for (std::size_t i = 0; i < names.size(); ++i) exist[i] = ::fstatat(dir, names[i].c_str(), &st, 0) == 0;
+  ::close(dir);
+  return exist;
+}
+
 int DeleteFile(std::string_view dosName) {
   constexpr int kDosFileNotFound = 2, kDosPathNotFound = 3, kDosAccessDenied = 5,
                 kDosGeneralFailure = 31;
