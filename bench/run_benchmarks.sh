@@ -26,13 +26,20 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 largest() { sort -g | tail -n 1; }
 
 # Puts a gateway workload back as it was made: the runs set flag bytes,
-# rewrite names and add netmail. The copies are flushed to disk first, so
-# that a run's own flushes do not pay for writing them.
+# rewrite names and add netmail. The conference files are overwritten in
+# place and only the netmail the run added is removed: a copy that freed the
+# old blocks can leave the disk discarding them (on a file system mounted
+# with discard) while the next run is timed, and slow whichever side comes
+# next. What is left is flushed to disk with sync, so that a run's own
+# flushes do not pay for writing it.
 reset_bbs() {
-  local dir=$1
-  cp "$dir.pristine/MSGS/SFMSG07.PTR" "$dir.pristine/MSGS/SFMSG07.IDX" "$dir/MSGS/"
-  rm -rf "$dir/NETMAIL" "$dir"/WPST* "$dir/WIREPOST.LOG" "$dir/ERRORS.LOG"
-  cp -a "$dir.pristine/NETMAIL" "$dir/NETMAIL"
+  local dir=$1 file
+  for file in SFMSG07.PTR SFMSG07.IDX; do
+    dd if="$dir.pristine/MSGS/$file" of="$dir/MSGS/$file" bs=4M conv=notrunc status=none
+  done
+  rm -f "$dir"/WPST* "$dir/WIREPOST.LOG" "$dir/ERRORS.LOG"
+  comm -13 <(ls "$dir.pristine/NETMAIL" | LC_ALL=C sort) <(ls "$dir/NETMAIL" | LC_ALL=C sort) |
+    (cd "$dir/NETMAIL" && xargs -r rm -f --)
   sync
 }
 

@@ -58,8 +58,9 @@ TEST(CrashTest, KilledAtRandomMomentsTheGatewayLosesNothingAndLeavesNothingParti
   const std::string dat = ReadBytes(reference / "MSGS/SFMSG07.DAT");
 
   std::mt19937 random(20261222);
-  // Most kills land early in a run, after the work the last one left.
-  std::uniform_int_distribution<long> delay(0, std::max<long>(1, runMicroseconds / 3));
+  // Kills anywhere in a run: a run marks its messages a group at a time, so
+  // one always killed early would never get past its first group.
+  std::uniform_int_distribution<long> delay(0, std::max<long>(1, runMicroseconds));
   int killedMidRun = 0, duplicates = 0, rounds = 0, unmarkedTotal = 0;
   const fs::path dir = work.path() / "killed";
   for (int k = 0; k < kills; ++rounds) {
