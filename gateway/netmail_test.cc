@@ -106,7 +106,7 @@ TEST_F(NetmailWriterTest, BodyRules) {
   for (const Case& c : cases) {
     fs::remove_all("NETMAIL");
     fs::create_directory("NETMAIL");
-    MessageNumbers numbers("NETMAIL", 1);
+    MessageNumbers numbers("NETMAIL", 1, false);
     WriteNetmailMessage(Message(c.body), Config(), {}, numbers);
     ASSERT_EQ(NetmailFiles(), std::vector<std::string>{"1.MSG"}) << c.what;
     EXPECT_EQ(Text("1.MSG"), kKludges + "To: jdoe@example.com\r\r" + c.text + kTagline) << c.what;
@@ -146,7 +146,7 @@ TEST_F(NetmailWriterTest, AVanishedBodyPublishesNothing) {
 // A failure halfway through a message is in netmail_posix_test.cc.
 TEST_F(NetmailWriterTest, AMissingNetmailDirectoryIsPathNotFound) {
   try {
-    MessageNumbers numbers("NOSUCHDIR", 1);
+    MessageNumbers numbers("NOSUCHDIR", 1, false);
     WriteNetmailMessage(Message("Hi"), {.netmailDir = "NOSUCHDIR"}, {}, numbers);
     FAIL() << "no error";
   } catch (const FatalError& e) {

@@ -147,7 +147,8 @@ void GatewayRun() {
   panel.Working();
   RunContext run{config, settings.gateway,
                  MessageBase{FindMessageDirectory(config.spitfireDir), config.conference}, panel,
-                 MessageNumbers(config.netmailDir, settings.gateway.firstMessageNumber), ExportGroup()};
+                 MessageNumbers(config.netmailDir, settings.gateway.firstMessageNumber,
+                                settings.gateway.lowerCaseNetmailNames), ExportGroup()};
   panel.MessageDirectory(run.base.directory);
   panel.ScanStarted();
 

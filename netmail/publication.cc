@@ -104,8 +104,11 @@ std::uint32_t FreeMessageNumber(const std::vector<std::string>& names, std::uint
   return CheckedMessageNumber(candidate);
 }
 
-MessageNumbers::MessageNumbers(std::string directory, std::uint32_t first)
-    : directory_(std::move(directory)), candidate_(first), probes_(2 * kFreeRunLength) {}
+MessageNumbers::MessageNumbers(std::string directory, std::uint32_t first, bool lowerCase)
+    : directory_(std::move(directory)),
+      extension_(lowerCase ? kLowerMessageExtension : kMessageExtension),
+      candidate_(first),
+      probes_(kFreeRunLength) {}
 
 std::uint32_t MessageNumbers::FindFreeMessageNumber() {
   if (!listed_) {
@@ -121,17 +124,14 @@ std::uint32_t MessageNumbers::FindFreeMessageNumber() {
 }
 
 bool MessageNumbers::WindowTaken() {
-  // Both cases: FidoNet programs on a host whose names have a case write
-  // either, and a twin in the other case would confuse a mailer.
   for (std::uint32_t k = 0; k < kFreeRunLength; ++k) {
-    std::string stem = std::to_string(candidate_ + k);
-    probes_[2 * k] = stem + std::string(kMessageExtension);
-    probes_[2 * k + 1] = stem + std::string(kLowerMessageExtension);
+    probes_[k] = std::to_string(candidate_ + k);
+    probes_[k] += extension_;
   }
   std::vector<bool> exist = host::EntriesExist(directory_, probes_);
   // From the top: the highest name found moves the candidate furthest.
   for (std::uint32_t k = kFreeRunLength; k-- > 0;) {
-    if (exist[2 * k] || exist[2 * k + 1]) {
+    if (exist[k]) {
       candidate_ += k + 1;
       return true;
     }

@@ -59,25 +59,27 @@ std::uint32_t FreeMessageNumber(const std::vector<std::string>& names, std::uint
 // number given out counts as taken from then on: the run renames a message
 // to it, or the rename finds that someone else got there first. Since other
 // programs may write into the directory meanwhile, the 50 names that make a
-// number free are tested on the disk before it is given; the rename without
-// replacing stays the last guard. When nobody else writes into the
+// number free are tested on the disk before it is given, in the case the run
+// writes (the case that the setting for it makes the mailer's and tosser's
+// own); the rename without replacing stays the last guard. When nobody else writes into the
 // directory, the numbers are those of FreeMessageNumber over a fresh listing
 // before each message, without a listing per message: beside thousands of
 // messages a listing costs more than writing one.
 class MessageNumbers {
  public:
-  MessageNumbers(std::string directory, std::uint32_t first);
+  MessageNumbers(std::string directory, std::uint32_t first, bool lowerCase);
 
   // The smallest n, from first and from every number given before, for which
   // none of n .. n+49 is taken; n counts as taken afterwards.
   std::uint32_t FindFreeMessageNumber();
 
  private:
-  // True when one of candidate_ .. candidate_+49 exists on the disk (in upper
-  // or lower case); candidate_ is then moved past the highest of them.
+  // True when one of candidate_ .. candidate_+49 exists on the disk;
+  // candidate_ is then moved past the highest of them.
   bool WindowTaken();
 
   std::string directory_;
+  std::string_view extension_;
   std::uint64_t candidate_;
   bool listed_ = false;
   std::vector<std::uint64_t> taken_;  // the listing's numbers, sorted
