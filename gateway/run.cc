@@ -1,5 +1,6 @@
 #include "gateway/run.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -92,27 +93,45 @@ void ExportRecord(RunContext& run, HeaderFile& headers, std::uint64_t record) {
   run.group.Add(record);
 }
 
-// Between exports the clock is read once a window of records, so that a
-// group waits little longer than its time while the scan goes on.
-constexpr std::uint64_t kRecordsBetweenClockReads = 4096;
+// What the run does with one record.
+void VisitRecord(RunContext& run, HeaderFile& headers, std::uint64_t i, Counts& counts) {
+  RecordPlan plan = PlanRecord(headers, i);
+  if (plan.exportByAddressee) ExportRecord(run, headers, i);
+  if (plan.fixUp) {
+    FixInboundRecord(headers, i, run.base);
+    ++counts.received;
+  }
+  if (plan.exportBySubject) ExportRecord(run, headers, i);
+  if (plan.Exports()) {
+    ++counts.sent;
+    run.panel.Processed(counts.sent + counts.received);
+    if (run.group.Due()) run.group.Commit(headers, run.config);
+  }
+}
 
 void VisitRecords(RunContext& run, HeaderFile& headers, Counts& counts) {
   const std::uint64_t records = headers.RecordCount();  // the length is taken once, at opening
-  for (std::uint64_t i = 0; i < records; ++i) {
-    RecordPlan plan = PlanRecord(headers, i);
-    if (plan.exportByAddressee) ExportRecord(run, headers, i);
-    if (plan.fixUp) {
-      FixInboundRecord(headers, i, run.base);
-      ++counts.received;
+  const std::uint64_t whole = WholeRecordCount(headers);
+  for (std::uint64_t i = 0; i < records;) {
+    // Most records need nothing: they are tested straight from the window,
+    // without a call per record, and only one with work (or a last, partial
+    // one) goes the long way. Between exports the clock is read once a
+    // window, so that a group waits little longer than its time while the
+    // scan goes on.
+    if (i < whole) {
+      std::uint64_t count = 0;
+      const std::uint8_t* bytes = headers.RecordRun(i, count);
+      count = std::min(count, whole - i);
+      std::uint64_t idle = 0;
+      while (idle < count && !PlanRecordBytes(bytes + idle * kHeaderRecordSize).Any()) ++idle;
+      i += idle;
+      if (idle == count) {
+        if (run.group.Due()) run.group.Commit(headers, run.config);
+        continue;
+      }
     }
-    if (plan.exportBySubject) ExportRecord(run, headers, i);
-    if (plan.Exports()) {
-      ++counts.sent;
-      run.panel.Processed(counts.sent + counts.received);
-    }
-    if ((plan.Exports() || i % kRecordsBetweenClockReads == 0) && run.group.Due()) {
-      run.group.Commit(headers, run.config);
-    }
+    VisitRecord(run, headers, i, counts);
+    ++i;
   }
 }
 
