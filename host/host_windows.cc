@@ -353,7 +353,9 @@ std::vector<bool> EntriesExist(std::string_view dosDirectory, const std::vector<
   if (!directory) return exist;
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::optional<std::wstring> name = WideFromUtf8(names[i]);
-    exist[i] = name && ::GetFileAttributesW((*directory + L"\\" + *name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    // An empty name would test the directory itself.
+    exist[i] = name && !name->empty() &&
+               ::GetFileAttributesW((*directory + L"\\" + *name).c_str()) != INVALID_FILE_ATTRIBUTES;
   }
   return exist;
 }
