@@ -161,7 +161,7 @@ void WriteNetmailMessage(const OutgoingMessage& message, const GatewayConfig& co
     CopySignature(out);
     out.Drain();
   }
-  netmail.Publish([&] {
+  netmail.PublishInGroup([&] {
     return MessageFileName(config.netmailDir, numbers.FindFreeMessageNumber(), settings.lowerCaseNetmailNames);
   });
   if (host::FileExists(message.tempFileName)) host::DeleteFile(message.tempFileName);

@@ -84,6 +84,12 @@ PendingFile::~PendingFile() {
 }
 
 std::string PendingFile::Publish(const std::function<std::string()>& nameFor) {
+  std::string final = PublishInGroup(nameFor);
+  host::FlushDirectory(directory_);
+  return final;
+}
+
+std::string PendingFile::PublishInGroup(const std::function<std::string()>& nameFor) {
   file_.Flush();
   file_.Close();
   // Another program may take the name between the choice and the rename;
@@ -102,6 +108,10 @@ std::uint32_t FreeMessageNumber(const std::vector<std::string>& names, std::uint
   std::uint64_t candidate = first;
   PassTakenNumbers(taken, next, candidate);
   return CheckedMessageNumber(candidate);
+}
+
+std::uint32_t FindFreeMessageNumber(std::string_view directory, std::uint32_t first) {
+  return FreeMessageNumber(host::ListDirectory(directory), first);
 }
 
 MessageNumbers::MessageNumbers(std::string directory, std::uint32_t first, bool lowerCase)

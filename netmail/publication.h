@@ -32,13 +32,16 @@ class PendingFile {
   host::File& file() { return file_; }
   const std::string& name() const { return name_; }
 
-  // Flushes and closes the file and renames it to the first name that
-  // nameFor gives which nobody has taken meanwhile. Gives the final name.
-  // nameFor is asked again after each rename that found its name taken. The
-  // name is durable only once the directory has been flushed
-  // (host::FlushDirectory), which the caller does before anything that
-  // depends on it: once for a group of files.
+  // Flushes and closes the file, renames it to the first name that nameFor
+  // gives which nobody has taken meanwhile, and flushes the directory. Gives
+  // the final name. nameFor is asked again after each rename that found its
+  // name taken.
   std::string Publish(const std::function<std::string()>& nameFor);
+  // The same without the directory flush, for a writer that publishes a
+  // group of files: the name is durable only once the writer has flushed the
+  // directory (host::FlushDirectory), once for the whole group, and nothing
+  // that depends on the name may be done before.
+  std::string PublishInGroup(const std::function<std::string()>& nameFor);
 
  private:
   std::string directory_;
@@ -53,6 +56,9 @@ inline constexpr std::uint32_t kFreeRunLength = 50;
 // The smallest n from first on for which none of n .. n+49 is taken, from
 // the names of the directory's entries ("12.MSG" or "12.msg" takes 12).
 std::uint32_t FreeMessageNumber(const std::vector<std::string>& names, std::uint32_t first = 1);
+// The same over one listing of the directory, for a writer of a single
+// message; a writer of many keeps a MessageNumbers.
+std::uint32_t FindFreeMessageNumber(std::string_view directory, std::uint32_t first = 1);
 
 // The message numbers of one netmail directory as a run sees them. The
 // directory is listed once, when the first number is asked for, and every

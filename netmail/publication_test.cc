@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,37 @@ TEST(NetmailSettingsTest, TheSearchCanStartAboveOne) {
   EXPECT_EQ(FreeMessageNumber({}, 2), 2u);
   EXPECT_EQ(FreeMessageNumber({"1.MSG"}, 2), 2u);
   EXPECT_EQ(FreeMessageNumber({"2.MSG", "3.MSG"}, 2), 4u);
+}
+
+// What reaches the host when a file is published, alone or in a group: the
+// writer of a group flushes the directory itself, once.
+std::vector<std::string> operations;
+host::Fault Record(host::FileOperation operation, std::string_view name) {
+  if (operation == host::FileOperation::kFlush || operation == host::FileOperation::kRename) {
+    operations.push_back((operation == host::FileOperation::kFlush ? "flush " : "rename ") + std::string(name));
+  }
+  return host::Fault::kNone;
+}
+
+TEST(PendingFileTest, PublishFlushesTheDirectoryAndPublishInGroupLeavesItToTheWriter) {
+  testing::TempDir dir;
+  testing::ScopedChdir cd(dir.path());
+  std::filesystem::create_directory("NETMAIL");
+  operations.clear();
+  host::InstallFaultHook(Record);
+  {
+    PendingFile alone("NETMAIL", "WPMSG");
+    alone.file().Write("one");
+    EXPECT_EQ(alone.Publish([] { return std::string("NETMAIL\\1.MSG"); }), "NETMAIL\\1.MSG");
+    PendingFile grouped("NETMAIL", "WPMSG");
+    grouped.file().Write("two");
+    EXPECT_EQ(grouped.PublishInGroup([] { return std::string("NETMAIL\\2.MSG"); }), "NETMAIL\\2.MSG");
+  }
+  host::InstallFaultHook(nullptr);
+  EXPECT_EQ(operations, (std::vector<std::string>{"flush NETMAIL\\WPMSG1.TMP", "rename NETMAIL\\WPMSG1.TMP",
+                                                  "flush NETMAIL", "flush NETMAIL\\WPMSG1.TMP",
+                                                  "rename NETMAIL\\WPMSG1.TMP"}));
+  EXPECT_EQ(fixtures::ReadBytes("NETMAIL/2.MSG"), "two");
 }
 
 class MessageNumbersTest : public ::testing::Test {
