@@ -111,8 +111,11 @@ File File::Open(std::string_view dosName, Access access, Sharing /*sharing*/,
     fd = ::open(hostPath.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) Fail(errno, "cannot open", name, hostPath);
+  // Only a plain open for reading succeeds on a directory; every other open
+  // of one fails with EISDIR by itself, and the run opens files by the
+  // thousand.
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (flags == (O_CLOEXEC | O_RDONLY) && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     Fail(EISDIR, "cannot open", name, hostPath);
   }
