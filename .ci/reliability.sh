@@ -3,8 +3,11 @@
 #  1. the shipped gateway under strace's fault injection on the sample BBS:
 #     every write fails in turn with no space, and every fsync and rename in
 #     turn kills it; a clean run must then finish the work with nothing
-#     lost, nothing partial, and a message doubled only when the cut fell
-#     between its netmail rename and its sentFlag write;
+#     lost, nothing partial, and messages doubled only when the cut fell
+#     between their netmail rename and the marking of their group: never
+#     more than one group (64), and none when a failed write ends the run
+#     (it marks the messages already whole first), unless the write was one
+#     of the marks (pwrite64);
 #  2. every parser under libFuzzer with AddressSanitizer and
 #     UndefinedBehaviorSanitizer, for FUZZ_SECONDS each (default 30), from the
 #     seed corpora in fuzz/corpus/; FUZZ_SECONDS=0 skips them.
@@ -47,9 +50,12 @@ strace -f -qq -o "$work/trace" -e trace=write,pwrite64,fsync,rename,renameat2 "$
 count() { grep -cE "^([0-9]+ +)?$1\\(" "$work/trace" || true; }
 
 points=0 window=0 failed=0
-# REQUIRES: the run just made ($1 its exit status, $2 what it should be).
+# The most messages a run marks together: one group.
+group_most=64
+# REQUIRES: the run just made ($1 its exit status, $2 what it should be, $4
+# the most messages it may leave to be sent twice).
 check_pair() {
-  local status=$1 want=$2 what=$3
+  local status=$1 want=$2 what=$3 most_doubled=$4
   points=$((points + 1))
   if [ "$want" != any ] && [ "$status" != "$want" ]; then
     echo "$what: exit status $status, expected $want"; failed=$((failed + 1)); return
@@ -62,11 +68,13 @@ check_pair() {
   if ! "$wirepost" </dev/null >/dev/null 2>&1; then
     echo "$what: the clean run after it failed"; failed=$((failed + 1)); return
   fi
-  local after distinct
+  local after distinct doubled
   after=$(sums)
   distinct=$(echo "$after" | uniq | wc -l)
-  if [ "$distinct" != "$expected_count" ] || [ "$(echo "$after" | uniq -d | wc -l)" -gt 1 ]; then
-    echo "$what: messages lost or doubled more than once:"; echo "$after"; failed=$((failed + 1)); return
+  doubled=$(echo "$after" | uniq -d | wc -l)
+  if [ "$distinct" != "$expected_count" ] || [ "$(echo "$after" | uniq -c | awk '$1 > 2' | wc -l)" -gt 0 ] ||
+    [ "$doubled" -gt "$most_doubled" ]; then
+    echo "$what: messages lost, or more than $most_doubled doubled:"; echo "$after"; failed=$((failed + 1)); return
   fi
   [ "$(echo "$after" | wc -l)" -gt "$expected_count" ] && window=$((window + 1))
   return 0
@@ -79,7 +87,8 @@ for call in write pwrite64; do
     strace -f -qq -o /dev/null -e trace=$call -e inject=$call:error=ENOSPC:when=$n "$wirepost" </dev/null >/dev/null 2>&1
     status=$?
     set -e
-    check_pair $status 61 "ENOSPC at $call $n"
+    if [ $call = write ]; then most=0; else most=$group_most; fi
+    check_pair $status 61 "ENOSPC at $call $n" $most
   done
 done
 for call in fsync rename renameat2; do
@@ -92,7 +101,7 @@ for call in fsync rename renameat2; do
      exit $?) 2>/dev/null
     status=$?
     set -e
-    check_pair $status any "SIGKILL at $call $n"
+    check_pair $status any "SIGKILL at $call $n" $group_most
   done
 done
 cd "$root"

@@ -1,11 +1,13 @@
 /* The least a gateway run over a conference can do, for comparison with
  * wirepost: read the header file in large blocks and test the bytes that
- * decide a record's fate; for each outgoing message read its text, write the
- * body file, write the netmail file, flush it to disk, list the netmail
- * directory for a free number, rename without replacing, flush the
- * directory, set the flag bytes and remove the body file; for each inbound
- * message proper-case the addressee in place and rewrite its index key;
- * append the run to the activity log.
+ * decide a record's fate; list the netmail directory once, at the first
+ * export, and take each message's number from that picture; for each
+ * outgoing message read its text, write the body file, write the netmail
+ * file, flush it to disk, rename it without replacing and remove the body
+ * file; for a group of at most 64 messages or 50 ms, flush the directory
+ * once and then set the group's flag bytes; for each inbound message
+ * proper-case the addressee in place and rewrite its index key; append the
+ * run to the activity log.
  * Usage: minimal_gateway HEADERS TEXT INDEX NETMAIL_DIR
  * (the conference's .PTR, .DAT and .IDX files and the netmail directory) */
 #define _GNU_SOURCE
@@ -15,12 +17,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 enum {
   kRecord = 256, kBlock = 128, kEntry = 16, kFrom = 18, kTo = 49, kSubject = 111, kSent = 153,
   kSecond = 158, kFirstBlock = 160, kBlockCount = 162, kUsable = 164, kNetmailHeader = 190,
-  kFreeRun = 50, kReadBlock = 1 << 20, kMargin = 512
+  kFreeRun = 50, kReadBlock = 1 << 20, kMargin = 512, kGroupMost = 64, kGroupMilliseconds = 50
 };
 
 static const char *netmailDir;
@@ -55,12 +58,15 @@ static int CompareNumbers(const void *a, const void *b) {
   return x < y ? -1 : x > y;
 }
 
-/* One listing of the netmail directory: the first number from 1 that begins
- * a run of free numbers. */
-static uint64_t FreeNumber(void) {
-  static uint64_t *taken;
-  static size_t room;
-  size_t count = 0;
+/* The netmail directory's numbers, listed once: the sorted numbers taken
+ * and the first one not yet passed by the search. */
+static uint64_t *taken;
+static size_t takenCount, takenNext;
+static uint64_t candidate = 1;
+static int listed;
+
+static void ListNetmail(void) {
+  size_t room = 0;
   DIR *dir = opendir(netmailDir);
   if (dir == NULL) Die("opendir");
   for (struct dirent *e; (e = readdir(dir)) != NULL;) {
@@ -71,20 +77,50 @@ static uint64_t FreeNumber(void) {
     size_t i = 0;
     for (; i < digits && e->d_name[i] >= '0' && e->d_name[i] <= '9'; ++i) n = n * 10 + (uint64_t)(e->d_name[i] - '0');
     if (i != digits) continue;
-    if (count == room) {
+    if (takenCount == room) {
       room = room ? 2 * room : 1024;
       taken = realloc(taken, room * sizeof *taken);
       if (taken == NULL) Die("realloc");
     }
-    taken[count++] = n;
+    taken[takenCount++] = n;
   }
   closedir(dir);
-  qsort(taken, count, sizeof *taken, CompareNumbers);
-  uint64_t candidate = 1;
-  for (size_t i = 0; i < count; ++i) {
-    if (taken[i] >= candidate && taken[i] < candidate + kFreeRun) candidate = taken[i] + 1;
+  qsort(taken, takenCount, sizeof *taken, CompareNumbers);
+  listed = 1;
+}
+
+/* The first number from the last one given that begins a run of 50 free
+ * ones; given out, it counts as taken (by this run's rename, or by whoever
+ * made that rename fail). */
+static uint64_t FreeNumber(void) {
+  if (!listed) ListNetmail();
+  for (; takenNext < takenCount && taken[takenNext] < candidate + kFreeRun; ++takenNext) {
+    if (taken[takenNext] >= candidate) candidate = taken[takenNext] + 1;
   }
-  return candidate;
+  return candidate++;
+}
+
+/* The records whose messages have their names but wait for the directory
+ * flush before their flags are set. */
+static uint64_t group[kGroupMost];
+static int groupSize;
+static struct timespec groupStart;
+
+static long MillisecondsSince(const struct timespec *start) {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - start->tv_sec) * 1000 + (now.tv_nsec - start->tv_nsec) / 1000000;
+}
+
+static void CommitGroup(int headers) {
+  if (groupSize == 0) return;
+  if (fsync(netmailFd) != 0) Die("fsync directory");
+  unsigned char one = 1;
+  for (int i = 0; i < groupSize; ++i) {
+    if (pwrite(headers, &one, 1, (off_t)(group[i] * kRecord + kSent)) != 1) Die("pwrite");
+    if (pwrite(headers, &one, 1, (off_t)(group[i] * kRecord + kSecond)) != 1) Die("pwrite");
+  }
+  groupSize = 0;
 }
 
 static void Export(int headers, int text, const unsigned char *r, uint64_t record) {
@@ -140,11 +176,10 @@ static void Export(int headers, int text, const unsigned char *r, uint64_t recor
   do {
     snprintf(final, sizeof final, "%s/%llu.MSG", netmailDir, (unsigned long long)FreeNumber());
   } while (renameat2(AT_FDCWD, temp, AT_FDCWD, final, RENAME_NOREPLACE) != 0);
-  if (fsync(netmailFd) != 0) Die("fsync directory");
-  unsigned char one = 1;
-  if (pwrite(headers, &one, 1, (off_t)(record * kRecord + kSent)) != 1) Die("pwrite");
-  if (pwrite(headers, &one, 1, (off_t)(record * kRecord + kSecond)) != 1) Die("pwrite");
   unlink("WPST1");
+  if (groupSize == 0) clock_gettime(CLOCK_MONOTONIC, &groupStart);
+  group[groupSize++] = record;
+  if (groupSize == kGroupMost || MillisecondsSince(&groupStart) >= kGroupMilliseconds) CommitGroup(headers);
 }
 
 static uint32_t Crc32(const unsigned char *p, size_t n) {
@@ -229,7 +264,9 @@ int main(int argc, char **argv) {
     }
     at += got;
     record = (uint64_t)at / kRecord;
+    if (groupSize > 0 && MillisecondsSince(&groupStart) >= kGroupMilliseconds) CommitGroup(headers);
   }
+  CommitGroup(headers);
   LogRun(sent, received);
   return 0;
 }

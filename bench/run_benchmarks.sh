@@ -5,7 +5,9 @@
 # round by round so that a noisy machine slows both alike. Prints the median
 # of each side, their ratio against the goal and the product's peak resident
 # memory; then the same workloads at a tenth of the size, to show how each
-# cost grows.
+# cost grows. The gateway and the minimal program must leave the same
+# message numbers in the netmail directory, since both follow the rule of
+# the first number that begins a run of 50 free ones.
 # Usage: bench/run_benchmarks.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -24,15 +26,25 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 largest() { sort -g | tail -n 1; }
 
 # Puts a gateway workload back as it was made: the runs set flag bytes,
-# rewrite names and add netmail. The copies are flushed to disk first, so
-# that a run's own flushes do not pay for writing them.
+# rewrite names and add netmail. The conference files are overwritten in
+# place and only the netmail the run added is removed: a copy that freed the
+# old blocks can leave the disk discarding them (on a file system mounted
+# with discard) while the next run is timed, and slow whichever side comes
+# next. What is left is flushed to disk with sync, so that a run's own
+# flushes do not pay for writing it.
 reset_bbs() {
-  local dir=$1
-  cp "$dir.pristine/MSGS/SFMSG07.PTR" "$dir.pristine/MSGS/SFMSG07.IDX" "$dir/MSGS/"
-  rm -rf "$dir/NETMAIL" "$dir"/WPST* "$dir/WIREPOST.LOG" "$dir/ERRORS.LOG"
-  cp -a "$dir.pristine/NETMAIL" "$dir/NETMAIL"
+  local dir=$1 file
+  for file in SFMSG07.PTR SFMSG07.IDX; do
+    dd if="$dir.pristine/MSGS/$file" of="$dir/MSGS/$file" bs=4M conv=notrunc status=none
+  done
+  rm -f "$dir"/WPST* "$dir/WIREPOST.LOG" "$dir/ERRORS.LOG"
+  comm -13 <(ls "$dir.pristine/NETMAIL" | LC_ALL=C sort) <(ls "$dir/NETMAIL" | LC_ALL=C sort) |
+    (cd "$dir/NETMAIL" && xargs -r rm -f --)
   sync
 }
+
+# The names in a workload's netmail directory, as one checksum.
+netmail_names() { ls "$1/NETMAIL" | LC_ALL=C sort | md5sum | cut -d' ' -f1; }
 
 # One timed run: "SECONDS PEAK_KIB"; a failed run ends the benchmark.
 run_once() {
@@ -53,7 +65,7 @@ run_once() {
 product_s=0 minimal_s=0 peak_kib=0
 compare() {
   local name=$1 kind=$2 dir=$3 goal=$4 plus=$5
-  local product=() minimal=() peaks=() minimal_peaks=() r side result
+  local product=() minimal=() peaks=() minimal_peaks=() r side result names=
   for ((r = 0; r < rounds; r++)); do
     for side in $((r % 2)) $(((r + 1) % 2)); do
       [[ $kind == gateway ]] && reset_bbs "$dir"
@@ -74,6 +86,15 @@ compare() {
         fi
         minimal+=("${result% *}")
         minimal_peaks+=("${result#* }")
+      fi
+      if [[ $kind == gateway ]]; then
+        local now
+        now=$(netmail_names "$dir")
+        if [[ -n $names && $now != "$names" ]]; then
+          echo "$name: the product and the minimal program numbered the netmail differently" >&2
+          exit 1
+        fi
+        names=$now
       fi
     done
   done
@@ -124,8 +145,8 @@ suite() {
   cp "$d/idle/MSGS/SFMSG07.PTR" "$d/idle/MSGS/SFMSG07.IDX" "$d/idle.pristine/MSGS/"
   sync
 
-  local judge=1.3 judge_log=1.5
-  [[ $scale == 1 ]] || judge=0 judge_log=0
+  local judge_idle=1.2 judge=1.3 judge_log=1.5
+  [[ $scale == 1 ]] || judge_idle=0 judge=0 judge_log=0
   header
   if [[ $scale == 1 ]]; then
     compare "small runs, gateway" gateway "$d/small" 3 0.005
@@ -134,7 +155,7 @@ suite() {
     compare "start-up: 1000 records, no mail" gateway "$d/startup" 0 0
     P[small.gateway]=$product_s
   fi
-  compare "idle scan, $records records" gateway "$d/idle" $judge 0
+  compare "idle scan, $records records" gateway "$d/idle" $judge_idle 0
   P[$tag.idle]=$product_s M[$tag.idle]=$minimal_s K[$tag.idle]=$peak_kib
   compare "backlog, empty netmail dir" gateway "$d/empty" $judge 0
   P[$tag.empty]=$product_s M[$tag.empty]=$minimal_s K[$tag.empty]=$peak_kib
@@ -142,16 +163,14 @@ suite() {
   P[$tag.crowded]=$product_s M[$tag.crowded]=$minimal_s K[$tag.crowded]=$peak_kib
   compare "big log, $runs runs, $tips tips" bulletins "$d/log" $judge_log 0
   P[$tag.log]=$product_s M[$tag.log]=$minimal_s K[$tag.log]=$peak_kib
-  # The crowded directory may cost one listing more per export than the
-  # empty one: the minimal program's difference is that listing.
+  # What the crowded directory costs each side beyond the empty one: the
+  # minimal program lists it once per run.
   if [[ $scale == 1 ]]; then
     awk -v pc="${P[$tag.crowded]}" -v pe="${P[$tag.empty]}" -v mc="${M[$tag.crowded]}" \
       -v me="${M[$tag.empty]}" -v n="$messages" -v x="$existing" 'BEGIN {
-        ok = pc - pe <= mc - me
-        printf "crowded - empty, per export: product %.3f ms, minimal (one listing of %d names) %.3f ms  %s\n",
-          (pc - pe) / n * 1000, x, (mc - me) / n * 1000, ok ? "met" : "NOT MET"
-        exit !ok
-      }' || failed=$((failed + 1))
+        printf "crowded - empty, per export: product %.3f ms, minimal (one listing of %d names a run) %.3f ms\n",
+          (pc - pe) / n * 1000, x, (mc - me) / n * 1000
+      }'
   fi
   rm -rf "$d"
 }

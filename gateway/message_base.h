@@ -102,6 +102,15 @@ class HeaderFile {
     }
     return Bytes(at, kRecordSpan);
   }
+  // RecordBytes of the first record, and in count how many records from it
+  // on the window holds whole (at least 1), for a scan that tests them
+  // without a call per record; valid until the next read or write.
+  const std::uint8_t* RecordRun(std::uint64_t first, std::uint64_t& count) {
+    const std::uint8_t* bytes = RecordBytes(first);
+    std::uint64_t at = first * kHeaderRecordSize;
+    count = (windowStart_ + windowFilled_ - at - kRecordSpan) / kHeaderRecordSize + 1;
+    return bytes;
+  }
   void WriteByte(std::uint64_t record, std::size_t offset, std::uint8_t value);
   // Fails with the host's refusal when the file could be opened for reading only.
   void RequireWritable() const { file_.RequireWritable(); }

@@ -130,6 +130,17 @@ TEST_F(MessageBaseTest, RecordBytesAreTheFileBytesThenZeros) {
     std::string span(reinterpret_cast<const char*>(got), HeaderFile::kRecordSpan);
     EXPECT_EQ(span, bytes.substr(record * 256, HeaderFile::kRecordSpan)) << record;
   }
+  // A run of records from the window: each of them whole, and the run ends
+  // only where the window does.
+  for (std::uint64_t record = 0; record <= 5000;) {
+    std::uint64_t count = 0;
+    const std::uint8_t* got = headers.RecordRun(record, count);
+    ASSERT_GE(count, 1u) << record;
+    std::string run(reinterpret_cast<const char*>(got), (count - 1) * 256 + HeaderFile::kRecordSpan);
+    ASSERT_EQ(run, bytes.substr(record * 256, run.size())) << record;
+    record += count;
+    EXPECT_TRUE(record > 5000 || count >= 4096) << "a window cut short at record " << record;
+  }
 }
 
 TEST_F(MessageBaseTest, AMissingHeaderFileIsCreatedEmpty) {

@@ -8,7 +8,6 @@
 #include "host/text.h"
 #include "netmail/kludges.h"
 #include "netmail/msgid_serial.h"
-#include "netmail/publication.h"
 
 namespace wirepost {
 namespace {
@@ -146,7 +145,7 @@ std::string NetmailTagline(std::string_view bbsName) {
 }
 
 void WriteNetmailMessage(const OutgoingMessage& message, const GatewayConfig& config,
-                         const GatewaySettings& settings) {
+                         const GatewaySettings& settings, MessageNumbers& numbers) {
   PendingFile netmail(config.netmailDir, kTempNetmailPrefix);
   {
     BufferedOutput out(netmail.file());
@@ -160,10 +159,8 @@ void WriteNetmailMessage(const OutgoingMessage& message, const GatewayConfig& co
     CopySignature(out);
     out.Drain();
   }
-  netmail.Publish([&] {
-    return MessageFileName(config.netmailDir,
-                           FindFreeMessageNumber(config.netmailDir, settings.firstMessageNumber),
-                           settings.lowerCaseNetmailNames);
+  netmail.PublishInGroup([&] {
+    return MessageFileName(config.netmailDir, numbers.FindFreeMessageNumber(), settings.lowerCaseNetmailNames);
   });
   if (host::FileExists(message.tempFileName)) host::DeleteFile(message.tempFileName);
   host::ForgetOnInterrupt(message.tempFileName);

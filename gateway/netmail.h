@@ -25,6 +25,7 @@
 #include "host/date_time.h"
 #include "host/settings.h"
 #include "netmail/gateway_config.h"
+#include "netmail/publication.h"
 #include "netmail/stored_message.h"
 
 namespace wirepost {
@@ -57,11 +58,14 @@ std::string KludgeLines(const GatewayConfig& config, const GatewaySettings& sett
                         const KludgeValues& values = {});
 std::string NetmailTagline(std::string_view bbsName);
 
-// Writes the message and deletes its temporary body file. A body file that
+// Writes the message under the next of numbers and deletes its temporary
+// body file. On return the message is whole under its final name; the name
+// is durable once the netmail directory has been flushed, which the run does
+// once for a group of messages before it marks them sent. A body file that
 // has vanished is error 53: a message without its "To: " line would go
 // astray, and the next run exports it whole.
 void WriteNetmailMessage(const OutgoingMessage& message, const GatewayConfig& config,
-                         const GatewaySettings& settings);
+                         const GatewaySettings& settings, MessageNumbers& numbers);
 
 // Removes the temporary netmail files that runs killed outright left in the
 // netmail directory and no running gateway holds.

@@ -17,7 +17,7 @@ TEST_F(NetmailWriterTest, AFailureHalfwayLeavesNothingInTheNetmailDirectory) {
   // A signature that fails to read once the message is half written.
   fs::create_symlink("/proc/self/mem", "WIREPOST.SIG");
   try {
-    WriteNetmailMessage(Message("Hi"), Config(), {});
+    WriteNetmailMessage(Message("Hi"), Config(), {}, numbers_);
     FAIL() << "no error";
   } catch (const FatalError& e) {
     EXPECT_EQ(e.number(), 57);

@@ -106,7 +106,8 @@ TEST_F(NetmailWriterTest, BodyRules) {
   for (const Case& c : cases) {
     fs::remove_all("NETMAIL");
     fs::create_directory("NETMAIL");
-    WriteNetmailMessage(Message(c.body), Config(), {});
+    MessageNumbers numbers("NETMAIL", 1, false);
+    WriteNetmailMessage(Message(c.body), Config(), {}, numbers);
     ASSERT_EQ(NetmailFiles(), std::vector<std::string>{"1.MSG"}) << c.what;
     EXPECT_EQ(Text("1.MSG"), kKludges + "To: jdoe@example.com\r\r" + c.text + kTagline) << c.what;
     EXPECT_FALSE(fs::exists("WPST1")) << c.what;
@@ -116,15 +117,15 @@ TEST_F(NetmailWriterTest, BodyRules) {
 TEST_F(NetmailWriterTest, TheSignatureIsAppendedAsItIs) {
   std::string sig = "-- \r\nSample BBS, 300-33600 bps\r\n\x1a";
   fixtures::WriteBytes("WIREPOST.SIG", sig);
-  WriteNetmailMessage(Message("Hi\r\n"), Config(), {});
+  WriteNetmailMessage(Message("Hi\r\n"), Config(), {}, numbers_);
   EXPECT_EQ(Text("1.MSG"), kKludges + "To: jdoe@example.com\r\rHi\r\r" + kTagline + sig);
 }
 
 TEST_F(NetmailWriterTest, NumbersFollowTheDirectoryAndNamesTheSetting) {
   fixtures::WriteBytes("NETMAIL/1.msg", "mailer's");
   fixtures::WriteBytes("NETMAIL/2.MSG", "mailer's");
-  WriteNetmailMessage(Message("a"), Config(), {});
-  WriteNetmailMessage(Message("b"), Config(), {.lowerCaseNetmailNames = true});
+  WriteNetmailMessage(Message("a"), Config(), {}, numbers_);
+  WriteNetmailMessage(Message("b"), Config(), {.lowerCaseNetmailNames = true}, numbers_);
   EXPECT_EQ(NetmailFiles(), (std::vector<std::string>{"1.msg", "2.MSG", "3.MSG", "4.msg"}));
   EXPECT_EQ(fixtures::ReadBytes("NETMAIL/1.msg"), "mailer's");
   EXPECT_EQ(Text("3.MSG"), kKludges + "To: jdoe@example.com\r\ra\r\r" + kTagline);
@@ -134,7 +135,7 @@ TEST_F(NetmailWriterTest, AVanishedBodyPublishesNothing) {
   OutgoingMessage m = Message("Hi");
   fs::remove("WPST1");
   try {
-    WriteNetmailMessage(m, Config(), {});
+    WriteNetmailMessage(m, Config(), {}, numbers_);
     FAIL() << "no error";
   } catch (const FatalError& e) {
     EXPECT_EQ(e.number(), 53);
@@ -145,7 +146,8 @@ TEST_F(NetmailWriterTest, AVanishedBodyPublishesNothing) {
 // A failure halfway through a message is in netmail_posix_test.cc.
 TEST_F(NetmailWriterTest, AMissingNetmailDirectoryIsPathNotFound) {
   try {
-    WriteNetmailMessage(Message("Hi"), {.netmailDir = "NOSUCHDIR"}, {});
+    MessageNumbers numbers("NOSUCHDIR", 1, false);
+    WriteNetmailMessage(Message("Hi"), {.netmailDir = "NOSUCHDIR"}, {}, numbers);
     FAIL() << "no error";
   } catch (const FatalError& e) {
     EXPECT_EQ(e.number(), 76);

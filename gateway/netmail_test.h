@@ -47,6 +47,7 @@ class NetmailWriterTest : public ::testing::Test {
 
   wirepost::testing::TempDir dir_;
   wirepost::testing::ScopedChdir cd_{dir_.path()};
+  MessageNumbers numbers_{"NETMAIL", 1, false};
   const std::string kKludges = "\x01INTL 1:1/31 1:234/567.8\r\x01" "FMPT 8\r";
   const std::string kTagline = " * Sent via Wirepost from Sample BBS\r\n";
 };

@@ -148,6 +148,14 @@ class LineReader {
 // counts as missing. The name is cut to 79 characters first.
 bool FileExists(std::string_view dosName);
 
+// Which of names (plain names, without a directory part) the directory
+// holds, each matched as the host matches names: exactly where names have a
+// case (POSIX), ignoring it where they do not (Windows). A probe for many
+// names a run: unlike FileExists it never lists the directory, and the
+// directory is looked up once for all the names. Never throws; a directory
+// that cannot be found holds nothing.
+std::vector<bool> EntriesExist(std::string_view dosDirectory, const std::vector<std::string>& names);
+
 // 0 when the file was deleted, else a nonzero DOS error code (2 file not found,
 // 3 path not found, 5 access denied, 31 general failure). Never throws. The name
 // is cut to 79 characters first.

@@ -125,8 +125,11 @@ File File::Open(std::string_view dosName, Access access, Sharing /*sharing*/,
     fd = ::open(hostPath.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) Fail(errno, "cannot open", name, hostPath);
+  // Only a plain open for reading succeeds on a directory; every other open
+  // of one fails with EISDIR by itself, and the run opens files by the
+  // thousand.
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (flags == (O_CLOEXEC | O_RDONLY) && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     Fail(EISDIR, "cannot open", name, hostPath);
   }
@@ -263,6 +266,21 @@ bool FileExists(std::string_view dosName) {
   } catch (const FatalError&) {
     return false;
   }
+}
+
+std::vector<bool> EntriesExist(std::string_view dosDirectory, const std::vector<std::string>& names) {
+  std::vector<bool> exist(names.size(), false);
+  int dir = -1;
+  try {
+    dir = ::open(ResolveDosPath(dosDirectory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } catch (const FatalError&) {
+    return exist;
+  }
+  if (dir < 0) return exist;
+  struct stat st;
+  for (std::size_t i = 0; i < names.size(); ++i) exist[i] = ::fstatat(dir, names[i].c_str(), &st, 0) == 0;
+  ::close(dir);
+  return exist;
 }
 
 int DeleteFile(std::string_view dosName) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,21 @@ TEST_F(HostTest, FileExistsAndDeleteFileNeverRaise) {
   }
   EXPECT_FALSE(std::filesystem::exists("HERE.TXT"));
   EXPECT_TRUE(std::filesystem::exists("SUB"));
+}
+
+// The probe the message-number search repeats for every message: it must
+// see a file the moment it appears, and a directory it cannot reach holds
+// nothing rather than failing the run.
+TEST_F(HostTest, EntriesExistTellsWhichNamesADirectoryHolds) {
+  std::filesystem::create_directories("NETMAIL/SUB");
+  WriteBytes("NETMAIL/7.MSG", "x");
+  std::vector<std::string> names = {"7.MSG", "8.MSG", "SUB", "", "NOSUCH\\7.MSG"};
+  EXPECT_EQ(EntriesExist("NETMAIL", names), (std::vector<bool>{true, false, true, false, false}));
+  WriteBytes("NETMAIL/8.MSG", "x");
+  EXPECT_EQ(EntriesExist("netmail", {"8.MSG"}), std::vector<bool>{true});  // the directory under another case
+  EXPECT_EQ(EntriesExist("NODIR", {"7.MSG"}), std::vector<bool>{false});
+  EXPECT_EQ(EntriesExist("Q:\\NETMAIL", {"7.MSG"}), std::vector<bool>{false});  // a drive that is not mapped
+  EXPECT_TRUE(EntriesExist("NETMAIL", {}).empty());
 }
 
 }  // namespace

@@ -372,6 +372,24 @@ bool FileExists(std::string_view dosName) {
   }
 }
 
+std::vector<bool> EntriesExist(std::string_view dosDirectory, const std::vector<std::string>& names) {
+  std::vector<bool> exist(names.size(), false);
+  std::optional<std::wstring> directory;
+  try {
+    directory = WideFromUtf8(ResolveDosPath(dosDirectory));
+  } catch (const FatalError&) {
+    return exist;
+  }
+  if (!directory) return exist;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::optional<std::wstring> name = WideFromUtf8(names[i]);
+    // An empty name would test the directory itself.
+    exist[i] = name && !name->empty() &&
+               ::GetFileAttributesW((*directory + L"\\" + *name).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  return exist;
+}
+
 int DeleteFile(std::string_view dosName) {
   constexpr int kDosFileNotFound = 2, kDosPathNotFound = 3, kDosAccessDenied = 5,
                 kDosGeneralFailure = 31;

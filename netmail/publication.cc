@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "host/fatal_error.h"
 #include "host/text.h"
@@ -10,6 +12,55 @@ namespace wirepost {
 namespace {
 
 constexpr std::string_view kTempExtension = ".TMP";
+constexpr std::string_view kMessageExtension = ".MSG";
+constexpr std::string_view kLowerMessageExtension = ".msg";
+constexpr std::size_t kMostDigits = 10;
+
+// The number of a name that the writer gives: digits without a leading
+// zero, then ".MSG" in any case. The name is taken apart in place: a
+// directory may hold thousands.
+std::optional<std::uint64_t> MessageNumberOf(std::string_view name) {
+  std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos || name.size() - dot != kMessageExtension.size() ||
+      !std::equal(kMessageExtension.begin(), kMessageExtension.end(),
+                  name.begin() + static_cast<std::ptrdiff_t>(dot),
+                  [](char want, char c) { return AsciiUpper(c) == want; })) {
+    return std::nullopt;
+  }
+  std::string_view stem = name.substr(0, dot);
+  if (stem.empty() || stem.size() > kMostDigits || stem[0] == '0' ||
+      !std::all_of(stem.begin(), stem.end(), [](char c) { return IsAsciiDigit(c); })) {
+    return std::nullopt;
+  }
+  std::uint64_t number = 0;
+  for (char c : stem) number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  return number;
+}
+
+std::vector<std::uint64_t> SortedMessageNumbers(const std::vector<std::string>& names) {
+  std::vector<std::uint64_t> numbers;
+  numbers.reserve(names.size());
+  for (std::string_view name : names) {
+    if (std::optional<std::uint64_t> number = MessageNumberOf(name)) numbers.push_back(*number);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+// Moves candidate past every number of taken[next..] that lies in its run of
+// 50, and next past the numbers that can no longer matter. The candidate
+// only grows, so a search can go on from where the last one stopped.
+// REQUIRES: taken is sorted, and taken[0..next) are all below candidate.
+void PassTakenNumbers(const std::vector<std::uint64_t>& taken, std::size_t& next, std::uint64_t& candidate) {
+  for (; next < taken.size() && taken[next] < candidate + kFreeRunLength; ++next) {
+    if (taken[next] >= candidate) candidate = taken[next] + 1;
+  }
+}
+
+std::uint32_t CheckedMessageNumber(std::uint64_t number) {
+  if (number > std::numeric_limits<std::uint32_t>::max()) RunTimeErrorExit(err::kOverflow, "no free message number");
+  return static_cast<std::uint32_t>(number);
+}
 
 }  // namespace
 
@@ -37,6 +88,12 @@ PendingFile::~PendingFile() {
 }
 
 std::string PendingFile::Publish(const std::function<std::string()>& nameFor) {
+  std::string final = PublishInGroup(nameFor);
+  host::FlushDirectory(directory_);
+  return final;
+}
+
+std::string PendingFile::PublishInGroup(const std::function<std::string()>& nameFor) {
   file_.Flush();
   file_.Close();
   // Another program may take the name between the choice and the rename;
@@ -47,7 +104,6 @@ std::string PendingFile::Publish(const std::function<std::string()>& nameFor) {
   } while (!host::RenameNoReplace(name_, final));
   published_ = true;
   host::ForgetOnInterrupt(name_);
-  host::FlushDirectory(directory_);
   return final;
 }
 
@@ -73,40 +129,50 @@ void RemoveAbandonedPendingFiles(std::string_view directory, std::string_view pr
 }
 
 std::uint32_t FreeMessageNumber(const std::vector<std::string>& names, std::uint32_t first) {
-  constexpr std::size_t kMostDigits = 10;
-  constexpr std::string_view kExtension = ".MSG";
-  // Every export looks at every name in a directory that may hold
-  // thousands: the names are taken apart in place, without copies.
-  std::vector<std::uint64_t> taken;
-  taken.reserve(names.size());
-  for (std::string_view name : names) {
-    std::size_t dot = name.find('.');
-    if (dot == std::string_view::npos || name.size() - dot != kExtension.size() ||
-        !std::equal(kExtension.begin(), kExtension.end(), name.begin() + static_cast<std::ptrdiff_t>(dot),
-                    [](char want, char c) { return AsciiUpper(c) == want; })) {
-      continue;
-    }
-    std::string_view stem = name.substr(0, dot);
-    // Only the names that the writer gives: digits without a leading zero.
-    if (stem.empty() || stem.size() > kMostDigits || stem[0] == '0' ||
-        !std::all_of(stem.begin(), stem.end(), [](char c) { return IsAsciiDigit(c); })) {
-      continue;
-    }
-    std::uint64_t number = 0;
-    for (char c : stem) number = number * 10 + static_cast<std::uint64_t>(c - '0');
-    taken.push_back(number);
-  }
-  std::sort(taken.begin(), taken.end());
+  std::vector<std::uint64_t> taken = SortedMessageNumbers(names);
+  std::size_t next = 0;
   std::uint64_t candidate = first;
-  for (std::uint64_t n : taken) {
-    if (n >= candidate && n < candidate + kFreeRunLength) candidate = n + 1;
-  }
-  if (candidate > std::numeric_limits<std::uint32_t>::max()) RunTimeErrorExit(err::kOverflow, "no free message number");
-  return static_cast<std::uint32_t>(candidate);
+  PassTakenNumbers(taken, next, candidate);
+  return CheckedMessageNumber(candidate);
 }
 
 std::uint32_t FindFreeMessageNumber(std::string_view directory, std::uint32_t first) {
   return FreeMessageNumber(host::ListDirectory(directory), first);
+}
+
+MessageNumbers::MessageNumbers(std::string directory, std::uint32_t first, bool lowerCase)
+    : directory_(std::move(directory)),
+      extension_(lowerCase ? kLowerMessageExtension : kMessageExtension),
+      candidate_(first),
+      probes_(kFreeRunLength) {}
+
+std::uint32_t MessageNumbers::FindFreeMessageNumber() {
+  if (!listed_) {
+    taken_ = SortedMessageNumbers(host::ListDirectory(directory_));
+    listed_ = true;
+  }
+  do {
+    PassTakenNumbers(taken_, nextTaken_, candidate_);
+  } while (WindowTaken());
+  std::uint32_t number = CheckedMessageNumber(candidate_);
+  ++candidate_;
+  return number;
+}
+
+bool MessageNumbers::WindowTaken() {
+  for (std::uint32_t k = 0; k < kFreeRunLength; ++k) {
+    probes_[k] = std::to_string(candidate_ + k);
+    probes_[k] += extension_;
+  }
+  std::vector<bool> exist = host::EntriesExist(directory_, probes_);
+  // From the top: the highest name found moves the candidate furthest.
+  for (std::uint32_t k = kFreeRunLength; k-- > 0;) {
+    if (exist[k]) {
+      candidate_ += k + 1;
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string MessageFileName(std::string_view directory, std::uint32_t number, bool lowerCase) {

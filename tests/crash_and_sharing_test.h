@@ -4,10 +4,12 @@
 #ifndef WIREPOST_TESTS_CRASH_AND_SHARING_TEST_H_
 #define WIREPOST_TESTS_CRASH_AND_SHARING_TEST_H_
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,32 @@ inline std::map<std::string, int> NetmailCopies(const fs::path& dir) {
   }
   return copies;
 }
+
+// The .MSG files in the netmail directory.
+inline int MessageFiles(const fs::path& dir) {
+  static const std::regex kMessageName("[1-9][0-9]*\\.MSG");
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    files += std::regex_match(testing::Utf8(e.path().filename()), kMessageName);
+  }
+  return files;
+}
+
+// Whether each record of a header file is marked sent.
+inline std::vector<bool> SentFlags(const fs::path& ptr) {
+  std::string bytes = ReadBytes(ptr);
+  std::vector<bool> sent;
+  for (std::size_t at = fixtures::kSentFlagOffset; at < bytes.size(); at += fixtures::kHeaderRecordSize) {
+    sent.push_back(bytes[at] != 0);
+  }
+  return sent;
+}
+
+inline int Marked(const std::vector<bool>& sent) { return static_cast<int>(std::count(sent.begin(), sent.end(), true)); }
+
+// The most messages that a run marks together, and so the most that a run
+// killed before marking them can leave to be sent again.
+inline constexpr int kGroupMost = 64;
 
 }  // namespace wirepost::crash_and_sharing_test
 

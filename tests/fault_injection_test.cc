@@ -1,9 +1,11 @@
 // Every file operation of a run, made to fail in turn. A run without faults
 // lists the operations (the injector's trace); then, for each one and a host
 // error (no space, I/O error, permission denied), a run fails there and a
-// second run, of the shipped program, finishes the work. After each pair nothing may be lost, partial
-// or doubled outside the window between a netmail rename and its sentFlag
-// write, and no byte of the BBS's files may differ but the ones the gateway
+// second run, of the shipped program, finishes the work. After each pair nothing may be lost or
+// partial; a message is doubled exactly when the failed run left it whole in
+// the netmail directory without its sentFlag, which only a failure while a
+// group of messages is being marked (its directory flush or its flag writes)
+// may do; and no byte of the BBS's files may differ but the ones the gateway
 // owns.
 #include <cctype>
 #include <filesystem>
@@ -127,19 +129,23 @@ std::map<std::string, int> NetmailCopies(const std::map<std::string, std::string
   return copies;
 }
 
-// The operations from just after a netmail file got its name up to the
-// sentFlag write that records it: a run cut short there has published the
-// message without marking it sent.
-std::vector<bool> AtLeastOnceWindow(const std::vector<Operation>& ops) {
-  std::vector<bool> window(ops.size(), false);
-  bool open = false;
-  for (std::size_t i = 0; i < ops.size(); ++i) {
-    bool sentFlagWrite = ops[i].kind == "write" && Contains(Upper(ops[i].name), "SFMSG07.PTR");
-    window[i] = open;
-    if (sentFlagWrite) open = false;
-    if (ops[i].kind == "rename" && Contains(Upper(ops[i].name), "WPMSG")) open = true;
+// The operations of marking a group of messages: the netmail directory's
+// flush and the writes to the header file (there the fix-ups' name bytes
+// too). A run that fails anywhere else marks what it has published before it
+// ends.
+bool MarksAGroup(const Operation& op) {
+  return (op.kind == "flush" && Upper(op.name) == "NETMAIL") ||
+         (op.kind == "write" && Contains(Upper(op.name), "SFMSG07.PTR"));
+}
+
+// Records whose sentFlag is set in after but not in before.
+int NewlyMarked(const std::string& before, const std::string& after) {
+  int marked = 0;
+  for (std::size_t at = fixtures::kSentFlagOffset; at < before.size() && at < after.size();
+       at += fixtures::kHeaderRecordSize) {
+    marked += before[at] == 0 && after[at] != 0;
   }
-  return window;
+  return marked;
 }
 
 std::string ErrorsLog(const fs::path& dir) {
@@ -162,7 +168,6 @@ TEST(FaultInjectionTest, AGatewayRunFailingAtEachFileOperationLosesAndCorruptsNo
   ASSERT_EQ(done.netmail.size(), 6u);
   std::map<std::string, int> once = NetmailCopies(done.netmail);
   ASSERT_EQ(once.size(), 6u) << "the reference messages differ from each other";
-  std::vector<bool> window = AtLeastOnceWindow(ops);
   std::size_t firstLogWrite = 0;
   while (firstLogWrite < ops.size() && !(ops[firstLogWrite].kind == "write" && ops[firstLogWrite].name == "WIREPOST.LOG")) {
     ++firstLogWrite;
@@ -192,10 +197,16 @@ TEST(FaultInjectionTest, AGatewayRunFailingAtEachFileOperationLosesAndCorruptsNo
       if (expected != 0) {
         EXPECT_TRUE(Contains(errors, RunTimeErrorText(expected))) << errors;
       }
+      int published = 0;
       for (const auto& [text, count] : NetmailCopies(failed.netmail)) {
         EXPECT_EQ(once.count(text), 1u) << "a netmail file that is not a whole message: " << text.substr(0, 40);
         EXPECT_EQ(count, 1);
+        published += count;
       }
+      // Whole in the netmail directory but not marked sent: the next run
+      // sends these again. A mark without its message would be a loss.
+      const int unmarked = published - NewlyMarked(before.ptr, failed.ptr);
+      EXPECT_GE(unmarked, 0) << "a record marked sent without its message";
       EXPECT_TRUE(OnlyOwnedBytesDiffer(before.ptr, failed.ptr, HeaderByteOwned));
       EXPECT_TRUE(OnlyOwnedBytesDiffer(before.idx, failed.idx, IndexByteOwned));
       EXPECT_EQ(failed.dat, before.dat);
@@ -214,9 +225,11 @@ TEST(FaultInjectionTest, AGatewayRunFailingAtEachFileOperationLosesAndCorruptsNo
         doubled += copies[text] == 2;
       }
       EXPECT_EQ(copies.size(), once.size()) << "a netmail file that is not a whole message";
-      bool cutInWindow = window[i] && expected != 0;
-      EXPECT_EQ(doubled, cutInWindow ? 1 : 0);
-      windowPoints += cutInWindow;
+      EXPECT_EQ(doubled, unmarked);
+      if (!MarksAGroup(op) || expected == 0) {
+        EXPECT_EQ(doubled, 0) << "a failure outside the marking of a group doubled a message";
+      }
+      windowPoints += doubled > 0;
       duplicated += doubled;
       EXPECT_TRUE(OnlyOwnedBytesDiffer(done.ptr, finished.ptr, HeaderByteOwned));
       EXPECT_TRUE(OnlyOwnedBytesDiffer(done.idx, finished.idx, IndexByteOwned));
@@ -224,12 +237,13 @@ TEST(FaultInjectionTest, AGatewayRunFailingAtEachFileOperationLosesAndCorruptsNo
       if (::testing::Test::HasFailure()) return;  // one point's story is enough to read
     }
   }
+  EXPECT_GT(windowPoints, 0) << "no failure fell between publishing a group and marking it";
   std::map<std::string, int> perKind;
   for (const Operation& op : ops) ++perKind[op.kind];
   std::ostringstream figures;
   for (const auto& [kind, n] : perKind) figures << " " << kind << " " << n;
-  std::printf("[ figures  ] %zu failure points (%s), %d failed and finished runs, %d cut in the "
-              "at-least-once window, %d messages doubled there\n",
+  std::printf("[ figures  ] %zu failure points (%s), %d failed and finished runs, %d cut while "
+              "marking a group, %d messages doubled there\n",
               ops.size(), figures.str().c_str() + 1, pairs, windowPoints, duplicated);
 }
 

@@ -267,5 +267,46 @@ TEST_F(GatewayProgramTest, TemporaryNetmailThatKilledRunsLeftIsRemoved) {
   EXPECT_EQ(Listing("NETMAIL"), (std::vector<std::string>{"1.MSG", "WPMSG2.TMP"}));
 }
 
+// The scan tests most records straight from its read window: work on the
+// records at either edge of a window (4096 records of 256 bytes) is done,
+// and a last, partial record is left for the next run.
+TEST_F(GatewayProgramTest, RecordsAtTheEdgesOfTheReadWindowAreNotSkipped) {
+  const std::set<int> outgoing = {0, 4095, 4096, 8191, 8192, 9000};
+  const std::set<int> inbound = {1, 4094, 4097, 8190};
+  constexpr int kRecords = 9001;
+  fixtures::SpitfireConference c;
+  for (int i = 0; i < kRecords; ++i) {
+    std::string n = std::to_string(i);
+    if (outgoing.count(i)) {
+      c.AddMessage({.fromName = "Caller", .toName = "user" + n + "@example.com", .subject = "Note " + n});
+    } else if (inbound.count(i)) {
+      c.AddMessage({.fromName = "jdoe@example.com", .toName = "mike waters", .subject = "Re: " + n});
+    } else {
+      c.AddMessage({.fromName = "Caller", .toName = "Sysop", .subject = "Local " + n});
+    }
+  }
+  // A last record cut short before its flags, with an address: not exported.
+  std::string partial = c.HeaderBytes().substr(0, fixtures::kHeaderRecordSize);
+  partial.resize(fixtures::kSentFlagOffset);
+  WriteBase(c, partial);
+  const std::string before = ReadBytes(Path("MSGS/SFMSG07.PTR"));
+  ASSERT_EQ(RunWirepost(dir_.path()), 0);
+
+  const std::string after = ReadBytes(Path("MSGS/SFMSG07.PTR"));
+  Changes changes;
+  for (int i : outgoing) {
+    changes.push_back({i * fixtures::kHeaderRecordSize + fixtures::kSentFlagOffset, 1});
+    changes.push_back({i * fixtures::kHeaderRecordSize + fixtures::kSecondFlagOffset, 1});
+  }
+  for (int i : inbound) {
+    changes.push_back({i * fixtures::kHeaderRecordSize + fixtures::kToNameOffset + 1, 'M'});
+    changes.push_back({i * fixtures::kHeaderRecordSize + fixtures::kToNameOffset + 6, 'W'});
+  }
+  EXPECT_TRUE(testing::OnlyBytesChanged(before, after, changes));
+  EXPECT_EQ(Listing("NETMAIL").size(), outgoing.size());
+  EXPECT_NE(ReadBytes(Path("WIREPOST.LOG")).find("> 6 messages sent\r\n< 4 messages received\r\n"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace wirepost

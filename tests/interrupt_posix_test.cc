@@ -128,12 +128,13 @@ TEST(InterruptTest, InterruptedAtRandomMomentsTheGatewayLeavesNothingBehindAndLo
 
   std::mt19937 random(20261223);
   std::uniform_int_distribution<long> delay(0, std::max<long>(1, runMicroseconds));
-  int interrupted = 0, beforeTheTrap = 0, duplicates = 0, rounds = 0;
+  int interrupted = 0, beforeTheTrap = 0, duplicates = 0, rounds = 0, unmarkedTotal = 0;
   const fs::path dir = work.path() / "interrupted";
   for (int k = 0; k < interrupts; ++rounds) {
     fs::remove_all(dir);
     layOut(dir);
     std::size_t errorLines = 0;
+    int files = 0, marked = 0;
     for (bool finished = false; !finished && k < interrupts; ++k) {
       int signal = kSignals[k % std::size(kSignals)];
       testing::TerminalOptions options;
@@ -161,6 +162,17 @@ TEST(InterruptTest, InterruptedAtRandomMomentsTheGatewayLeavesNothingBehindAndLo
         ASSERT_EQ(once.count(text), 1u) << "not a whole message: " << text.substr(0, 60);
       }
       ASSERT_TRUE(testing::OnlyOwnedBytesDiffer(donePtr, ReadBytes(dir / "MSGS/SFMSG07.PTR"), testing::HeaderByteOwned));
+      // The messages this run wrote that it did not get to mark: an
+      // interrupt ends the run at once, so the group it was writing stays
+      // unmarked and is sent again, one group at most.
+      int filesNow = MessageFiles(dir / "NETMAIL");
+      int markedNow = Marked(SentFlags(dir / "MSGS/SFMSG07.PTR"));
+      int unmarked = (filesNow - files) - (markedNow - marked);
+      ASSERT_GE(unmarked, 0) << "a record marked sent without its message";
+      ASSERT_LE(unmarked, kGroupMost);
+      unmarkedTotal += unmarked;
+      files = filesNow;
+      marked = markedNow;
       if (::testing::Test::HasFailure()) return;
     }
     EXPECT_EQ(Lines(dir / "ERRORS.LOG").size(), errorLines) << "one line per interrupted run, nothing else";
@@ -175,8 +187,9 @@ TEST(InterruptTest, InterruptedAtRandomMomentsTheGatewayLeavesNothingBehindAndLo
     ASSERT_TRUE(testing::OnlyOwnedBytesDiffer(donePtr, ReadBytes(dir / "MSGS/SFMSG07.PTR"), testing::HeaderByteOwned));
     ASSERT_EQ(ReadBytes(dir / "MSGS/SFMSG07.DAT"), dat);
   }
-  // An interrupt can double only the message it caught between rename and sentFlag.
-  EXPECT_LE(duplicates, interrupted);
+  // An interrupt can double only the messages it caught between their rename
+  // and the marking of their group.
+  EXPECT_EQ(duplicates, unmarkedTotal);
   std::printf("[ figures  ] %d interrupts in %d rounds, %d of them ending a run, %d before the program "
               "took them, %d messages doubled\n",
               interrupts, rounds, interrupted, beforeTheTrap, duplicates);
