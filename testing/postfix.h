@@ -57,6 +57,9 @@ struct PostfixOptions {
 // missing); empty when it can.
 std::string PostfixUnavailable();
 
+// True when something takes a connection on 127.0.0.1:port.
+bool AcceptsConnections(int port);
+
 class PrivatePostfix {
  public:
   PrivatePostfix() = default;

@@ -66,7 +66,7 @@ TEST(CrashTest, KilledAtRandomMomentsTheGatewayLosesNothingAndLeavesNothingParti
   for (int k = 0; k < kills; ++rounds) {
     fs::remove_all(dir);
     LayOut(dir, c);
-    int files = 0, marked = 0;
+    UnmarkedMessages runs;
     for (bool finished = false; !finished && k < kills; ++k) {
       pid_t pid = static_cast<pid_t>(StartWirepost(dir).handle);
       ::usleep(static_cast<useconds_t>(delay(random)));
@@ -78,17 +78,11 @@ TEST(CrashTest, KilledAtRandomMomentsTheGatewayLosesNothingAndLeavesNothingParti
       if (finished) {
         ASSERT_EQ(WEXITSTATUS(status), 0);
       }
-      // The messages this run wrote that it did not get to mark: each is
-      // sent again, so each is a duplicate to come; a run marks a group at a
-      // time, so a kill leaves at most one group of them.
-      int filesNow = MessageFiles(dir / "NETMAIL");
-      int markedNow = Marked(SentFlags(dir / "MSGS/SFMSG07.PTR"));
-      int unmarked = (filesNow - files) - (markedNow - marked);
+      // A kill leaves at most the group the run was writing unmarked.
+      int unmarked = runs.AfterRun(dir);
       ASSERT_GE(unmarked, 0) << "a record marked sent without its message";
       ASSERT_LE(unmarked, kGroupMost);
       unmarkedTotal += unmarked;
-      files = filesNow;
-      marked = markedNow;
     }
     ASSERT_EQ(testing::WaitForProgram(StartWirepost(dir)), 0);
     std::map<std::string, int> copies = NetmailCopies(dir / "NETMAIL");

@@ -82,6 +82,22 @@ inline int Marked(const std::vector<bool>& sent) { return static_cast<int>(std::
 // killed before marking them can leave to be sent again.
 inline constexpr int kGroupMost = 64;
 
+// The messages that the runs on one conference wrote but did not get to
+// mark: each is sent again by the next run, so each is a duplicate to come.
+// A run marks a group at a time, so one cut short leaves at most one group.
+struct UnmarkedMessages {
+  int files = 0, marked = 0;
+  // After each run; gives the messages this run left unmarked.
+  int AfterRun(const fs::path& dir) {
+    int filesNow = MessageFiles(dir / "NETMAIL");
+    int markedNow = Marked(SentFlags(dir / "MSGS/SFMSG07.PTR"));
+    int unmarked = (filesNow - files) - (markedNow - marked);
+    files = filesNow;
+    marked = markedNow;
+    return unmarked;
+  }
+};
+
 }  // namespace wirepost::crash_and_sharing_test
 
 #endif  // WIREPOST_TESTS_CRASH_AND_SHARING_TEST_H_

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fault_trace.h"
+
 #include "testing/bytes.h"
 #include "testing/run_program.h"
 #include "testing/temp_dir.h"
@@ -38,18 +40,8 @@ int RunProgram(const char* exe, const fs::path& dir, const std::string& fault = 
   return testing::RunProgram(exe, dir, options).status;
 }
 
-struct Operation {
-  std::string kind;
-  int ordinal;
-  std::string name;
-};
-
-std::vector<Operation> ReadTrace(const fs::path& trace) {
-  std::vector<Operation> ops;
-  std::istringstream in(ReadBytes(trace));
-  for (Operation op; in >> op.kind >> op.ordinal && std::getline(in >> std::ws, op.name);) ops.push_back(op);
-  return ops;
-}
+using testing::Operation;
+using testing::ReadTrace;
 
 struct HostError {
   const char* name;

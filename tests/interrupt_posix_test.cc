@@ -134,7 +134,7 @@ TEST(InterruptTest, InterruptedAtRandomMomentsTheGatewayLeavesNothingBehindAndLo
     fs::remove_all(dir);
     layOut(dir);
     std::size_t errorLines = 0;
-    int files = 0, marked = 0;
+    UnmarkedMessages runs;
     for (bool finished = false; !finished && k < interrupts; ++k) {
       int signal = kSignals[k % std::size(kSignals)];
       testing::TerminalOptions options;
@@ -162,17 +162,12 @@ TEST(InterruptTest, InterruptedAtRandomMomentsTheGatewayLeavesNothingBehindAndLo
         ASSERT_EQ(once.count(text), 1u) << "not a whole message: " << text.substr(0, 60);
       }
       ASSERT_TRUE(testing::OnlyOwnedBytesDiffer(donePtr, ReadBytes(dir / "MSGS/SFMSG07.PTR"), testing::HeaderByteOwned));
-      // The messages this run wrote that it did not get to mark: an
-      // interrupt ends the run at once, so the group it was writing stays
-      // unmarked and is sent again, one group at most.
-      int filesNow = MessageFiles(dir / "NETMAIL");
-      int markedNow = Marked(SentFlags(dir / "MSGS/SFMSG07.PTR"));
-      int unmarked = (filesNow - files) - (markedNow - marked);
+      // An interrupt ends the run at once: the group it was writing stays
+      // unmarked and is sent again.
+      int unmarked = runs.AfterRun(dir);
       ASSERT_GE(unmarked, 0) << "a record marked sent without its message";
       ASSERT_LE(unmarked, kGroupMost);
       unmarkedTotal += unmarked;
-      files = filesNow;
-      marked = markedNow;
       if (::testing::Test::HasFailure()) return;
     }
     EXPECT_EQ(Lines(dir / "ERRORS.LOG").size(), errorLines) << "one line per interrupted run, nothing else";

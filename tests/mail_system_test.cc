@@ -30,17 +30,6 @@ using Strings = std::vector<std::string>;
   return ::testing::AssertionFailure() << "\"" << part << "\" is not in:\n" << text;
 }
 
-bool AcceptsConnections(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return connected;
-}
-
 // A message that Postfix has no reason to change: every header it would
 // add is there, and a line of a lone dot that only -oi lets through.
 constexpr char kPlainMessage[] =
@@ -80,8 +69,8 @@ TEST(MailSystemTest, SendmailRelaysToTheSinkWithTheEnvelopeAndStopLeavesNothingL
   const int smtpPort = postfix.SmtpPort();
   const int sinkPort = postfix.SinkPort();
   postfix.Stop();
-  EXPECT_FALSE(AcceptsConnections(smtpPort));
-  EXPECT_FALSE(AcceptsConnections(sinkPort));
+  EXPECT_FALSE(testing::AcceptsConnections(smtpPort));
+  EXPECT_FALSE(testing::AcceptsConnections(sinkPort));
 }
 
 struct Delivery {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fault_trace.h"
+
 #include "tests/wiregate_program_test.h"
 #include "tools/fixtures/packet_fixture.h"
 
@@ -15,18 +17,8 @@ namespace {
 
 using namespace wiregate_test;
 
-struct Operation {
-  std::string kind;
-  int ordinal = 0;
-  std::string name;
-};
-
-std::vector<Operation> ReadTrace(const fs::path& trace) {
-  std::vector<Operation> ops;
-  std::istringstream in(ReadBytes(trace));
-  for (Operation op; in >> op.kind >> op.ordinal && std::getline(in >> std::ws, op.name);) ops.push_back(op);
-  return ops;
-}
+using testing::Operation;
+using testing::ReadTrace;
 
 constexpr const char* kHostErrors[] = {"ENOSPC", "EIO", "EACCES"};
 
