@@ -69,9 +69,13 @@ class SpawnSetup {
   posix_spawnattr_t attributes_;
 };
 
-bool SetNonBlocking(int fd) {
-  int flags = ::fcntl(fd, F_GETFL);
-  return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+// The pipe's end is write-only and has no other status flag to keep.
+bool SetNonBlocking(int fd) { return ::fcntl(fd, F_SETFL, O_NONBLOCK) == 0; }
+
+// /dev/null, opened once for all the commands of a run.
+int DevNull() {
+  static const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  return fd;
 }
 
 }  // namespace
@@ -90,7 +94,11 @@ CommandOutcome RunCommand(const std::vector<std::string>& argv, std::string_view
   }
   SpawnSetup setup;
   ::posix_spawn_file_actions_adddup2(setup.actions(), in.read.get(), STDIN_FILENO);
-  ::posix_spawn_file_actions_addopen(setup.actions(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (DevNull() >= 0) {
+    ::posix_spawn_file_actions_adddup2(setup.actions(), DevNull(), STDOUT_FILENO);
+  } else {
+    ::posix_spawn_file_actions_addopen(setup.actions(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   ::posix_spawn_file_actions_adddup2(setup.actions(), err.write.get(), STDERR_FILENO);
   // The pipes are close-on-exec; whatever else the run inherited is not
   // the command's business.
@@ -123,6 +131,12 @@ CommandOutcome RunCommand(const std::vector<std::string>& argv, std::string_view
     outcome.inputTaken = false;
     outcome.inputError = std::strerror(errno);
     in.write.Close();
+  }
+  // Most messages fit the pipe at once: no wait for it to be ready.
+  if (in.write.get() >= 0) {
+    ssize_t n = ::write(in.write.get(), input.data(), input.size());
+    if (n > 0) written = static_cast<std::size_t>(n);
+    if (written == input.size()) in.write.Close();
   }
   char buffer[4096];
   while (in.write.get() >= 0 || err.read.get() >= 0) {
