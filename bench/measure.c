@@ -1,20 +1,32 @@
 /* Runs one program and reports what it cost: wall-clock seconds and peak
  * resident memory, from the kernel's own accounting of the child.
- * Usage: measure DIR PROGRAM [ARG...]
- * Runs PROGRAM in DIR with standard input and output on /dev/null and prints
- * "SECONDS PEAK_KIB EXIT_STATUS". */
+ * Usage: measure [-i INPUT] DIR PROGRAM [ARG...]
+ * Runs PROGRAM in DIR with standard input from INPUT (else /dev/null) and its
+ * output on /dev/null, and prints "SECONDS PEAK_KIB EXIT_STATUS". The input
+ * file is opened before the clock starts. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 int main(int argc, char **argv) {
+  int input = -1;
+  if (argc >= 3 && strcmp(argv[1], "-i") == 0) {
+    input = open(argv[2], O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+      perror(argv[2]);
+      return 2;
+    }
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 3) {
-    fprintf(stderr, "usage: measure DIR PROGRAM [ARG...]\n");
+    fprintf(stderr, "usage: measure [-i INPUT] DIR PROGRAM [ARG...]\n");
     return 2;
   }
   struct timespec start, end;
@@ -27,7 +39,7 @@ int main(int argc, char **argv) {
   if (child == 0) {
     int null = open("/dev/null", O_RDWR);
     if (null < 0 || chdir(argv[1]) != 0) _exit(126);
-    dup2(null, 0);
+    dup2(input >= 0 ? input : null, 0);
     dup2(null, 1);
     dup2(null, 2);
     execv(argv[2], argv + 2);

@@ -97,15 +97,21 @@ void RemoveAbandonedDeliveries(const InternetSettings& internet) {
   if (!internet.netmail.empty()) RemoveAbandonedPendingFiles(internet.netmail, kTempMessagePrefix);
 }
 
-std::string DeliverToBbs(const BbsNetmail& netmail, const GatewayConfig& config, const InternetSettings& internet) {
-  const std::uint32_t serial = TakeMsgidSerials(kGatewayMsgidStateFile, 1, kGatewayMostLead);
+namespace {
+
+// Writes the netmail in the form of the settings under a temporary name and
+// has publish rename it: a packet is named by its serial, a stored message
+// by the first free number that numberFor gives.
+std::string WriteNetmail(const BbsNetmail& netmail, const GatewayConfig& config, const InternetSettings& internet,
+                         std::uint32_t serial, const std::function<std::uint32_t()>& numberFor,
+                         const std::function<std::string(PendingFile&, const std::function<std::string()>&)>& publish) {
   if (!internet.inbound.empty()) {
     PendingFile packet(internet.inbound, kTempPacketPrefix);
     packet.file().Write(BuildBbsPacket(netmail, config, internet, host::Now(), serial));
     // The serial names the packet: no other delivery has it. A mailer's
     // packet of the same name takes the next number.
     std::uint32_t number = serial;
-    return PublishWhole(packet, [&] { return PacketName(internet.inbound, number++); });
+    return publish(packet, [&] { return PacketName(internet.inbound, number++); });
   }
   StoredMessageHeader header{
       .fromUserName = std::string(netmail.fromUserName.substr(0, kPackedNameLength)),
@@ -126,9 +132,48 @@ std::string DeliverToBbs(const BbsNetmail& netmail, const GatewayConfig& config,
   // A stored message's text ends with a NUL, for the readers that look for it.
   message.file().Write(BuildStoredMessageHeader(header) + BbsKludgeLines(config, serial, netmail.replyAddress) +
                        netmail.text + '\0');
-  return PublishWhole(message, [&] {
-    return MessageFileName(internet.netmail, FindFreeMessageNumber(internet.netmail), false);
-  });
+  return publish(message, [&] { return MessageFileName(internet.netmail, numberFor(), false); });
+}
+
+std::string FormDirectory(const InternetSettings& internet) {
+  return !internet.inbound.empty() ? internet.inbound : internet.netmail;
+}
+
+}  // namespace
+
+std::string DeliverToBbs(const BbsNetmail& netmail, const GatewayConfig& config, const InternetSettings& internet) {
+  const std::uint32_t serial = TakeMsgidSerials(kGatewayMsgidStateFile, 1, kGatewayMostLead);
+  return WriteNetmail(
+      netmail, config, internet, serial, [&] { return FindFreeMessageNumber(internet.netmail); },
+      [](PendingFile& pending, const std::function<std::string()>& nameFor) {
+        return PublishWhole(pending, nameFor);
+      });
+}
+
+std::vector<std::string> DeliverGroupToBbs(const std::vector<const BbsNetmail*>& netmails,
+                                           const GatewayConfig& config, const InternetSettings& internet) {
+  const std::uint32_t first =
+      TakeMsgidSerials(kGatewayMsgidStateFile, static_cast<std::uint32_t>(netmails.size()), kGatewayMostLead);
+  // One listing of the netmail directory for the group.
+  MessageNumbers numbers(internet.netmail, 1, false);
+  std::vector<std::string> written;
+  try {
+    for (std::size_t i = 0; i < netmails.size(); ++i) {
+      written.push_back(WriteNetmail(
+          *netmails[i], config, internet, first + static_cast<std::uint32_t>(i),
+          [&] { return numbers.FindFreeMessageNumber(); },
+          [](PendingFile& pending, const std::function<std::string()>& nameFor) {
+            return pending.PublishInGroup(nameFor);
+          }));
+    }
+    // A flush that failed is not tried again (a second try may report
+    // success for what the first lost): the group is taken back.
+    host::FlushDirectory(FormDirectory(internet));
+  } catch (const FatalError&) {
+    for (const std::string& name : written) host::DeleteFile(name);
+    throw;
+  }
+  return written;
 }
 
 }  // namespace wirepost

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/date_time.h"
 #include "host/settings.h"
@@ -53,6 +54,19 @@ void RemoveAbandonedDeliveries(const InternetSettings& internet);
 // (temporary name, flush, rename without replacing, directory flush), and
 // gives its DOS name. REQUIRES: CanDeliverToBbs.
 std::string DeliverToBbs(const BbsNetmail& netmail, const GatewayConfig& config, const InternetSettings& internet);
+
+// The most netmails of a group, for a writer of many (a Maildir drained).
+inline constexpr std::size_t kBbsGroupMost = 64;
+
+// Writes a group of netmails as DeliverToBbs writes one, with the MSGID
+// serials taken at once for all of them and the directory flushed once for
+// the group, and gives their DOS names in order. Nothing may depend on a
+// netmail of the group before this returns: until then none is durable. A
+// failure takes back what the group published and ends the run, so that
+// the group is written again whole by the next try, not twice in part.
+// REQUIRES: CanDeliverToBbs; 1 <= netmails.size() <= kBbsGroupMost.
+std::vector<std::string> DeliverGroupToBbs(const std::vector<const BbsNetmail*>& netmails,
+                                           const GatewayConfig& config, const InternetSettings& internet);
 
 }  // namespace wirepost
 

@@ -10,6 +10,7 @@
 #include "internet/gate_log.h"
 #include "internet/mail_system.h"
 #include "internet/mail_text.h"
+#include "internet/mime.h"
 #include "internet/notice.h"
 #include "internet/outbound_mail.h"
 #include "internet/outbound_netmail.h"
@@ -28,6 +29,7 @@ struct SendContext {
   Settings settings;
   std::string directory;  // of line 8
   std::string bad;        // its BAD subdirectory
+  GTimeZonePtr zone;      // the host's, read once for the run
 };
 
 std::string Joined(std::string_view directory, std::string_view name) {
@@ -184,7 +186,7 @@ bool SendOne(const SendContext& run, const std::string& name, std::uint32_t numb
     SetAside(run, name, number, size, netmail, "", judged.refusal);
     return true;
   }
-  Composition mail = ComposeOutboundMail(netmail, bytes, internet.domain, nullptr, host::Now());
+  Composition mail = ComposeOutboundMail(netmail, bytes, internet.domain, run.zone.get(), host::Now());
   if (!mail.mail) {
     Refusal refusal = mail.refusal.starts_with("not a valid mailbox")
                           ? NoMailbox(MailTextFromCp437(netmail.address))
@@ -239,7 +241,7 @@ void NotifyWaiting(const SendContext& run) {
     Refusal refusal = judged.refusal;
     OutboundNetmail& netmail = judged.reading.netmail;
     if (refusal.reason.empty()) {
-      Composition mail = ComposeOutboundMail(netmail, bytes, run.settings.internet.domain, nullptr, host::Now());
+      Composition mail = ComposeOutboundMail(netmail, bytes, run.settings.internet.domain, run.zone.get(), host::Now());
       refusal = mail.mail ? RefusedByMailSystem("the reason is in WIREGATE.LOG")
                           : mail.refusal.starts_with("not a valid mailbox")
                                 ? NoMailbox(MailTextFromCp437(netmail.address))
@@ -282,6 +284,7 @@ int SendRun() {
   if (run.settings.internet.domain.empty()) ConfigErrorExit(kNoDomain);
   run.directory = run.config.netmailDir;
   run.bad = Joined(run.directory, kBadDirectory);
+  run.zone.reset(g_time_zone_new_local());
   host::IgnoreBrokenPipes();
 
   host::File lock = host::File::Open(kSendLockFile, host::Access::kWrite, host::Sharing::kDenyNone,

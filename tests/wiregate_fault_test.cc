@@ -86,6 +86,111 @@ TEST(WiregateFaultTest, ADeliveryFailingAtAnyFileOperationWritesTheWholeNetmailO
   }
 }
 
+// A Maildir drained by a run that fails at one file operation, then by the
+// shipped program. The mails of a drain are delivered as a group, with one
+// flush of the directory: the failing run leaves every mail in new/ or, with
+// its netmail whole in the BBS's directory, in cur/; nothing half-written,
+// nothing of a mail that is not there. After the second run every mail is
+// in cur/ with its netmail, written once, or twice when the failure came
+// after the group was on the disk and before its mails left new/.
+TEST(WiregateFaultTest, ADrainFailingAtAnyFileOperationLosesNoMailAndDeliversAGroupAtMostTwice) {
+  const std::vector<std::pair<std::string, std::string>> arrived = {
+      {"1766570000.M1P100.host", "Drained one"},
+      {"1766570001.M2P100.host", "Drained two"},
+      {"1766570002.M3P100.host:2,F", "Drained three"},
+  };
+  const std::map<std::string, std::string> seenName = {
+      {"1766570000.M1P100.host", "1766570000.M1P100.host:2,S"},
+      {"1766570001.M2P100.host", "1766570001.M2P100.host:2,S"},
+      {"1766570002.M3P100.host:2,F", "1766570002.M3P100.host:2,FS"},
+  };
+  for (Form form : {Form::kPacket, Form::kStoredMessage}) {
+    SCOPED_TRACE(GatewayDirectory::FormDirectory(form));
+    auto layOut = [&](GatewayDirectory& gate) {
+      gate.WriteCurrentMsgidState();
+      const fs::path maildir = gate.work() / "Maildir";
+      for (const char* sub : {"new", "cur", "tmp"}) fs::create_directories(maildir / sub);
+      for (const auto& [name, subject] : arrived) WriteBytes(maildir / "new" / name, InternetMail(subject));
+      return std::vector<std::string>{"--maildir", testing::Utf8(maildir)};
+    };
+    // Which mail a netmail is of: the subject in its header.
+    auto mailOf = [&](const std::string& bytes) -> std::string {
+      for (const auto& [name, subject] : arrived) {
+        if (Contains(bytes, subject)) return name;
+      }
+      return "";
+    };
+    std::map<std::string, std::string> whole;  // the mail's name: its netmail, comparable
+    std::vector<Operation> ops;
+    {
+      GatewayDirectory reference(form);
+      const fs::path trace = reference.work() / "trace";
+      testing::ProgramOutcome run = reference.Receive("", layOut(reference), WIREGATE_FAULTY_EXE,
+                                                      {{"WIREPOST_FAULT_TRACE", testing::Utf8(trace)}});
+      ASSERT_EQ(run.status, 0) << run.stderrText;
+      for (const auto& [name, bytes] : Files(reference.FormPath())) whole[mailOf(bytes)] = Comparable(name, bytes);
+      ASSERT_EQ(whole.size(), arrived.size());
+      ASSERT_EQ(whole.count(""), 0u);
+      ops = ReadTrace(trace);
+    }
+    int failedRuns = 0, twice = 0;
+    for (const Operation& op : ops) {
+      for (const char* error : kHostErrors) {
+        SCOPED_TRACE(op.kind + " " + std::to_string(op.ordinal) + " " + error + " (" + op.name + ")");
+        GatewayDirectory gate(form);
+        const std::vector<std::string> args = layOut(gate);
+        const fs::path maildir = gate.work() / "Maildir";
+        testing::ProgramOutcome run = gate.Receive("", args, WIREGATE_FAULTY_EXE, Fault(op, error));
+        ASSERT_TRUE(run.status == 0 || run.status == 75) << run.status << ": " << run.stderrText;
+        failedRuns += run.status == 75;
+
+        std::map<std::string, int> delivered;
+        for (const auto& [name, bytes] : Files(gate.FormPath())) {
+          const std::string mail = mailOf(bytes);
+          ASSERT_NE(mail, "") << "not a netmail of the drain: " << name;
+          EXPECT_EQ(Comparable(name, bytes), whole[mail]) << name;
+          ++delivered[mail];
+        }
+        const std::vector<std::string> waiting = Names(maildir / "new");
+        const std::vector<std::string> moved = Names(maildir / "cur");
+        for (const auto& [name, subject] : arrived) {
+          const bool inNew = std::find(waiting.begin(), waiting.end(), name) != waiting.end();
+          const bool inCur = std::find(moved.begin(), moved.end(), seenName.at(name)) != moved.end();
+          EXPECT_TRUE(inNew != inCur) << name << " lost, or in new/ and cur/ at once";
+          if (inCur) {
+            EXPECT_EQ(delivered[name], 1) << name << " marked seen without its netmail";
+          }
+          if (run.status == 0) {
+            EXPECT_TRUE(inCur) << name;
+          }
+          // Written and still waiting: only when the group was on the disk
+          // and a move out of new/ failed; any failure before takes the
+          // group's netmails back.
+          if (inNew && delivered[name] > 0) {
+            EXPECT_TRUE(Contains(op.name, "/new/")) << name << " written by a run that failed before its moves";
+          }
+          EXPECT_LE(delivered[name], 1) << name;
+        }
+
+        testing::ProgramOutcome finish = gate.Receive("", args);
+        EXPECT_EQ(finish.status, 0) << finish.stderrText;
+        EXPECT_EQ(Names(maildir / "new"), std::vector<std::string>{});
+        EXPECT_EQ(Names(maildir / "cur").size(), arrived.size());
+        std::map<std::string, int> finally;
+        for (const auto& [name, bytes] : Files(gate.FormPath())) ++finally[mailOf(bytes)];
+        for (const auto& [name, subject] : arrived) {
+          EXPECT_GE(finally[name], 1) << name << " never delivered";
+          EXPECT_LE(finally[name], 2) << name << " delivered more than twice";
+          twice += finally[name] == 2;
+        }
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+    std::printf("[ figures  ] %s: %zu failure points, %d runs ended 75, %d mails delivered twice after them\n",
+                GatewayDirectory::FormDirectory(form), ops.size(), failedRuns, twice);
+  }
+}
+
 // One netmail, sent by a run that fails at one file operation; then a run
 // of the shipped program finishes the work. A sent netmail is deleted, or
 // renamed n.SNT; one the mail system refuses goes to BAD with its notice,

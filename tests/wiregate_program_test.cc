@@ -602,6 +602,47 @@ TEST(WiregateReceiveTest, AMaildirIsDrainedIntoNetmailAndEachMailMarkedSeenOrDel
   }
 }
 
+// A drain of more mails than one group holds: every mail delivered once,
+// with serials that never repeat across the groups, and moved to cur/.
+TEST(WiregateReceiveTest, ADrainOfSeveralGroupsDeliversEveryMailOnce) {
+  constexpr int kMails = 150;  // two groups of 64 and one of 22
+  for (Form form : {Form::kPacket, Form::kStoredMessage}) {
+    SCOPED_TRACE(GatewayDirectory::FormDirectory(form));
+    GatewayDirectory gate(form);
+    gate.WriteCurrentMsgidState();
+    const fs::path maildir = gate.work() / "Maildir";
+    for (const char* sub : {"new", "cur", "tmp"}) fs::create_directories(maildir / sub);
+    std::multiset<std::string> subjects;
+    for (int i = 0; i < kMails; ++i) {
+      std::string subject = "Mail " + std::to_string(i);
+      WriteBytes(maildir / "new" / (std::to_string(1766570000 + i) + ".M1P100.host"), InternetMail(subject));
+      subjects.insert(subject);
+    }
+    testing::ProgramOutcome run = gate.Receive("", {"--maildir", testing::Utf8(maildir)});
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+
+    std::multiset<std::string> delivered;
+    std::set<std::string> serials;
+    for (const auto& [name, bytes] : Files(gate.FormPath())) {
+      StoredNetmail n;
+      if (form == Form::kPacket) {
+        fixtures::Packet p = fixtures::ReadPacket(bytes);
+        ASSERT_EQ(p.messages.size(), 1u) << name;
+        n.subject = p.messages[0].subject;
+        n.text = p.messages[0].text;
+      } else {
+        n = ReadStored(bytes);
+      }
+      delivered.insert(n.subject);
+      EXPECT_TRUE(serials.insert(MsgidSerial(n.text)).second) << "serial repeated: " << MsgidSerial(n.text);
+    }
+    EXPECT_EQ(delivered, subjects);
+    EXPECT_EQ(Names(maildir / "new"), std::vector<std::string>{});
+    EXPECT_EQ(Names(maildir / "cur").size(), static_cast<std::size_t>(kMails));
+    EXPECT_EQ(LogLines(gate.Log()).size(), static_cast<std::size_t>(kMails));
+  }
+}
+
 // A mail system delivers in parallel: every delivery writes a file of its
 // own, and no two netmails share a MSGID serial.
 TEST(WiregateReceiveTest, ManyDeliveriesAtOnceEachWriteTheirOwnNetmail) {

@@ -5,7 +5,9 @@
 #ifndef WIREPOST_TESTS_WIREGATE_PROGRAM_TEST_H_
 #define WIREPOST_TESTS_WIREGATE_PROGRAM_TEST_H_
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -235,6 +237,18 @@ class GatewayDirectory {
   }
 
   std::string Log() const { return fs::exists(root_ / "WIREGATE.LOG") ? ReadBytes(root_ / "WIREGATE.LOG") : ""; }
+
+  // The MSGID state of a gateway that runs: the serial of the clock (1/32
+  // seconds since 1970, modulo 2^32). Without it each run starts past the
+  // lead that a lost state must assume and waits for the clock.
+  void WriteCurrentMsgidState() const {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    char state[16];
+    std::snprintf(state, sizeof state, "%08X\r\n", static_cast<unsigned>(ms * 32 / 1000));
+    WriteBytes(root_ / "WIREGATE.MID", state);
+  }
 
  private:
   testing::TempDir work_;
