@@ -31,9 +31,9 @@ struct CommandOutcome {
 };
 
 // Runs argv (argv[0] looked up on the PATH when it has no "/"), writes input
-// to its standard input and waits for it to end. Of its standard error only
-// the first errorBytes are kept; the rest is read and dropped, so that a
-// command that says much never waits on a full pipe. REQUIRES: !argv.empty(),
+// to its standard input and waits for it to end. Its standard error goes to
+// a nameless temporary file (in TMPDIR, else /tmp), of which the first
+// errorBytes are kept when it failed. REQUIRES: !argv.empty(),
 // and broken pipes ignored (IgnoreBrokenPipes), so that a command that ends
 // before it has read its input leaves an error to report, not a signal.
 CommandOutcome RunCommand(const std::vector<std::string>& argv, std::string_view input, std::size_t errorBytes);

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "host/fatal_error.h"
-#include "host/host.h"
 #include "host/text.h"
 
 namespace wirepost {
@@ -78,17 +77,20 @@ std::optional<GateLogEntry> ParseGateLogLine(std::string_view line) {
   return e;
 }
 
-void AppendGateLog(GateLogEntry entry) {
+void GateLog::Append(GateLogEntry entry) {
   entry.when = host::Now();
   std::string line = GateLogLine(entry);
   try {
-    host::File log = host::File::Open(kGateLogFile, host::Access::kWrite, host::Sharing::kDenyNone,
-                                      host::Disposition::kAppend);
-    log.Write(line + "\r\n");
-    log.Close();
+    if (!file_.IsOpen()) {
+      file_ = host::File::Open(kGateLogFile, host::Access::kWrite, host::Sharing::kDenyNone,
+                               host::Disposition::kAppend);
+    }
+    file_.Write(line + "\r\n");
   } catch (const FatalError& e) {
     host::WriteStderr("wiregate: cannot write " + std::string(kGateLogFile) + " (" + e.detail() + "): " + line + "\n");
   }
 }
+
+void AppendGateLog(GateLogEntry entry) { GateLog().Append(std::move(entry)); }
 
 }  // namespace wirepost

@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "host/date_time.h"
+#include "host/host.h"
 
 namespace wirepost {
 
@@ -45,10 +46,21 @@ std::string GateLogLine(const GateLogEntry& entry);
 // Nothing for a line that is not in the form above.
 std::optional<GateLogEntry> ParseGateLogLine(std::string_view line);
 
-// Appends the line for entry at the host's time, in one write. A log that
-// cannot be written is said on standard error and does not end the run: by
-// then the message has been handed over or written, and a run that failed
-// for its log line would make the mail system deliver it a second time.
+// The log as a run writes it: opened at its first line and kept open for the
+// run, so that a queue of a thousand messages opens it once. Each line is
+// appended at the host's time, in one write. A log that cannot be written is
+// said on standard error and does not end the run: by then the message has
+// been handed over or written, and a run that failed for its log line would
+// make the mail system deliver it a second time.
+class GateLog {
+ public:
+  void Append(GateLogEntry entry);
+
+ private:
+  host::File file_;
+};
+
+// One line, the file opened for it alone.
 void AppendGateLog(GateLogEntry entry);
 
 }  // namespace wirepost

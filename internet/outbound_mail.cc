@@ -7,7 +7,6 @@
 #include "host/command_line.h"
 #include "host/text.h"
 #include "internet/mail_text.h"
-#include "internet/mime.h"
 
 namespace wirepost {
 namespace {
@@ -100,34 +99,50 @@ std::string MessageIdFor(const OutboundNetmail& netmail, std::string_view fileBy
   return local + "@" + std::string(domain);
 }
 
-Composition ComposeOutboundMail(const OutboundNetmail& netmail, std::string_view fileBytes,
-                                std::string_view domain, GTimeZone* zone, const DateTime& now) {
+OutboundComposer::OutboundComposer(std::string_view domain, GTimeZone* zone) : domain_(domain) {
+  StartMimeLibrary();
+  zone_.reset(zone != nullptr ? g_time_zone_ref(zone) : g_time_zone_new_local());
+  message_.reset(g_mime_message_new(TRUE));
+  part_.reset(g_mime_text_part_new_with_subtype("plain"));
+  std::string agent = "Wirepost/" + std::string(ProgramVersion()) + " (wiregate)";
+  g_mime_object_set_header(GMIME_OBJECT(message_.get()), "User-Agent", agent.c_str(), nullptr);
+  g_mime_message_set_mime_part(message_.get(), GMIME_OBJECT(part_.get()));
+}
+
+Composition OutboundComposer::Compose(const OutboundNetmail& netmail, std::string_view fileBytes,
+                                      const DateTime& now) {
   std::string local = LocalPartFromName(netmail.header.fromUserName);
   if (local.empty()) {
     return {std::nullopt, "no mailbox name can be made of the sender name " +
                               MailTextFromCp437(netmail.header.fromUserName)};
   }
-  std::string sender = local + "@" + std::string(domain);
+  std::string sender = local + "@" + domain_;
   std::optional<std::string> recipient = RecipientMailbox(MailTextFromCp437(netmail.address));
   if (!recipient) return {std::nullopt, "not a valid mailbox: " + MailTextFromCp437(netmail.address)};
 
-  StartMimeLibrary();
-  GObjectPtr<GMimeMessage> message(g_mime_message_new(TRUE));
+  // Every header the last mail had is given again, so none of it stays.
+  GMimeMessage* message = message_.get();
+  InternetAddressList* fromList = g_mime_message_get_from(message);
+  internet_address_list_clear(fromList);
   GObjectPtr<InternetAddressMailbox> from(INTERNET_ADDRESS_MAILBOX(
       internet_address_mailbox_new(MailTextFromCp437(netmail.header.fromUserName).c_str(), sender.c_str())));
   internet_address_set_charset(INTERNET_ADDRESS(from.get()), "utf-8");
-  internet_address_list_add(g_mime_message_get_from(message.get()), INTERNET_ADDRESS(from.get()));
-  g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_TO, nullptr, recipient->c_str());
-  g_mime_message_set_subject(message.get(), MailTextFromCp437(netmail.header.subject).c_str(), "utf-8");
+  internet_address_list_add(fromList, INTERNET_ADDRESS(from.get()));
+  InternetAddressList* toList = g_mime_message_get_to(message);
+  internet_address_list_clear(toList);
+  GObjectPtr<InternetAddress> to(internet_address_mailbox_new(nullptr, recipient->c_str()));
+  internet_address_list_add(toList, to.get());
+  g_mime_message_set_subject(message, MailTextFromCp437(netmail.header.subject).c_str(), "utf-8");
 
+  // A date the netmail gives but no calendar has (31 Feb) is the time of
+  // sending too.
   DateTime when = NetmailDate(netmail.header.dateTime).value_or(now);
-  GTimeZonePtr local_zone(zone != nullptr ? g_time_zone_ref(zone) : g_time_zone_new_local());
-  GDateTimePtr date(g_date_time_new(local_zone.get(), when.year, when.month, when.day, when.hour, when.minute,
+  GDateTimePtr date(g_date_time_new(zone_.get(), when.year, when.month, when.day, when.hour, when.minute,
                                     when.second));
-  if (date) g_mime_message_set_date(message.get(), date.get());
-  g_mime_message_set_message_id(message.get(), MessageIdFor(netmail, fileBytes, domain).c_str());
-  std::string agent = "Wirepost/" + std::string(ProgramVersion()) + " (wiregate)";
-  g_mime_object_set_header(GMIME_OBJECT(message.get()), "User-Agent", agent.c_str(), nullptr);
+  if (!date) date.reset(g_date_time_new(zone_.get(), now.year, now.month, now.day, now.hour, now.minute, now.second));
+  if (!date) date.reset(g_date_time_new_now(zone_.get()));
+  g_mime_message_set_date(message, date.get());
+  g_mime_message_set_message_id(message, MessageIdFor(netmail, fileBytes, domain_).c_str());
 
   std::string body;
   bool longLine = false;
@@ -137,16 +152,20 @@ Composition ComposeOutboundMail(const OutboundNetmail& netmail, std::string_view
     body += text;
     body += '\n';
   }
-  GObjectPtr<GMimeTextPart> part(g_mime_text_part_new_with_subtype("plain"));
+  GMimeTextPart* part = part_.get();
   GObjectPtr<GMimeStream> content(g_mime_stream_mem_new_with_buffer(body.data(), body.size()));
   GObjectPtr<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(content.get(), GMIME_CONTENT_ENCODING_DEFAULT));
-  g_mime_part_set_content(GMIME_PART(part.get()), wrapper.get());
+  g_mime_part_set_content(GMIME_PART(part), wrapper.get());
   const bool ascii = IsAscii(body);
-  g_mime_text_part_set_charset(part.get(), ascii ? "us-ascii" : "utf-8");
-  g_mime_part_set_content_encoding(GMIME_PART(part.get()), ascii && !longLine ? GMIME_CONTENT_ENCODING_7BIT
-                                                                              : GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
-  g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(part.get()));
-  return {OutboundMail{sender, *recipient, MimeText(GMIME_OBJECT(message.get()))}, {}};
+  g_mime_text_part_set_charset(part, ascii ? "us-ascii" : "utf-8");
+  g_mime_part_set_content_encoding(GMIME_PART(part), ascii && !longLine ? GMIME_CONTENT_ENCODING_7BIT
+                                                                        : GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
+  return {OutboundMail{sender, *recipient, MimeText(GMIME_OBJECT(message))}, {}};
+}
+
+Composition ComposeOutboundMail(const OutboundNetmail& netmail, std::string_view fileBytes,
+                                std::string_view domain, GTimeZone* zone, const DateTime& now) {
+  return OutboundComposer(domain, zone).Compose(netmail, fileBytes, now);
 }
 
 }  // namespace wirepost

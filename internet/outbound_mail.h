@@ -20,6 +20,8 @@
 
 #include <glib.h>
 
+#include "internet/mime.h"
+
 #include "host/date_time.h"
 #include "internet/outbound_netmail.h"
 
@@ -48,8 +50,25 @@ std::optional<DateTime> NetmailDate(std::string_view dateTime);
 // The Message-ID (without its angle brackets) for the netmail.
 std::string MessageIdFor(const OutboundNetmail& netmail, std::string_view fileBytes, std::string_view domain);
 
-// zone: the host's local time zone, or another for the tests. now: the date
-// of a netmail whose own cannot be read.
+// Makes the mail of one netmail after another. A run sends a queue of a
+// thousand: the message object is made once and only its headers and text
+// are replaced for each mail, since making and freeing the library's
+// objects costs more than filling them.
+class OutboundComposer {
+ public:
+  // zone: the host's local time zone (nullptr), or another for the tests.
+  OutboundComposer(std::string_view domain, GTimeZone* zone);
+  // now: the date of a netmail whose own cannot be read.
+  Composition Compose(const OutboundNetmail& netmail, std::string_view fileBytes, const DateTime& now);
+
+ private:
+  std::string domain_;
+  GTimeZonePtr zone_;
+  GObjectPtr<GMimeMessage> message_;
+  GObjectPtr<GMimeTextPart> part_;
+};
+
+// One mail, with a composer of its own.
 Composition ComposeOutboundMail(const OutboundNetmail& netmail, std::string_view fileBytes,
                                 std::string_view domain, GTimeZone* zone, const DateTime& now);
 

@@ -48,8 +48,9 @@ bool CarriesOurTrace(const std::vector<std::string>& lines, std::string_view dom
   if (domain.empty()) return false;
   std::string ours = AsciiUpper(domain);
   for (const std::string& line : lines) {
-    std::string upper = AsciiUpper(line);
-    if (upper.starts_with(kReceivedPrefix) && upper.find(ours) != std::string::npos) return true;
+    // Only a line that begins so is looked at whole.
+    if (AsciiUpper(std::string_view(line).substr(0, kReceivedPrefix.size())) != kReceivedPrefix) continue;
+    if (AsciiUpper(line).find(ours) != std::string::npos) return true;
   }
   return false;
 }

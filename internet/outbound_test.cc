@@ -240,6 +240,31 @@ TEST(OutboundMailTest, TheDateIsLocalTimeWithTheOffsetOfItsDay) {
   EXPECT_TRUE(HasLine(HeaderLines(Compose(unreadable).mail->message), "Date: Thu, 24 Dec 2026 12:00:00 +0000"));
 }
 
+// A composer used for one mail after another leaves nothing of the one before
+// in the next: each comes out as a composer of its own makes it.
+TEST(OutboundMailTest, AComposerReusedForAQueueGivesEachMailAlone) {
+  GTimeZonePtr zone(g_time_zone_new_identifier("UTC"));
+  OutboundComposer composer("bbs.example.org", zone.get());
+  Netmail first;
+  first.from = "J\x81rgen M\x81ller";
+  first.subject = "Gr\x81\xe1" "e";
+  first.body = "To: one@example.com\r\r\xc9\xcd\xbb " + std::string(1200, 'x') + "\r";
+  Netmail second;
+  second.dateTime = "31 Feb 95  10:11:12";  // no such day: the time of sending
+  second.kludges += "\x01MSGID: 1:234/567 0000abcd\r";
+  const DateTime now{2026, 12, 24, 12, 0, 0};
+  for (const Netmail* n : {&first, &second, &first}) {
+    NetmailReading r = Read(*n);
+    ASSERT_EQ(r.verdict, Verdict::kSend) << r.reason;
+    Composition reused = composer.Compose(r.netmail, n->Bytes(), now);
+    Composition alone = ComposeOutboundMail(r.netmail, n->Bytes(), "bbs.example.org", zone.get(), now);
+    ASSERT_TRUE(reused.mail && alone.mail);
+    EXPECT_EQ(reused.mail->message, alone.mail->message);
+  }
+  Composition dated = composer.Compose(Read(second).netmail, second.Bytes(), now);
+  EXPECT_TRUE(HasLine(HeaderLines(dated.mail->message), "Date: Thu, 24 Dec 2026 12:00:00 +0000")) << dated.mail->message;
+}
+
 TEST(OutboundMailTest, NothingFromTheNetmailAddsAHeaderLine) {
   Netmail n;
   n.subject = "Hi\r\nBcc: victim@example.com\x01";

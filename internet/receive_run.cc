@@ -22,23 +22,24 @@ constexpr std::string_view kNoFlagsInfo = ":2,";
 struct ReceiveContext {
   Settings settings;
   GatewayConfig config;
+  mutable GateLog log;
 };
 
 // The netmail is on disk, so the mail is delivered: the log line, which
 // never fails the run, cannot make the mail system deliver it twice.
-void LogDelivered(const std::string& written, const InboundMail& mail, std::uint64_t size) {
-  AppendGateLog({.what = "receive", .file = written.substr(written.rfind('\\') + 1), .sender = mail.sender,
+void LogDelivered(const ReceiveContext& run, const std::string& written, const InboundMail& mail, std::uint64_t size) {
+  run.log.Append({.what = "receive", .file = written.substr(written.rfind('\\') + 1), .sender = mail.sender,
                  .recipient = mail.recipient, .size = size, .result = "delivered",
                  .reason = "for " + mail.netmail.toUserName});
 }
 
 void Deliver(const ReceiveContext& run, std::string_view message, const Envelope& envelope) {
   InboundMail mail = ConvertInboundMail(message, envelope, run.settings, nullptr, host::Now());
-  LogDelivered(DeliverToBbs(mail.netmail, run.config, run.settings.internet), mail, message.size());
+  LogDelivered(run, DeliverToBbs(mail.netmail, run.config, run.settings.internet), mail, message.size());
 }
 
-void RefuseTooLarge(std::uint64_t size, std::string_view sender, std::string_view recipient) {
-  AppendGateLog({.what = "receive", .file = {}, .sender = std::string(sender), .recipient = std::string(recipient),
+void RefuseTooLarge(const ReceiveContext& run, std::uint64_t size, std::string_view sender, std::string_view recipient) {
+  run.log.Append({.what = "receive", .file = {}, .sender = std::string(sender), .recipient = std::string(recipient),
                  .size = size, .result = "refused", .reason = kTooLargeWords});
   host::WriteStderr(std::string(kTooLargeWords) + "\n");
 }
@@ -80,7 +81,7 @@ std::optional<std::string> ReadDrained(const ReceiveContext& run, const std::str
     }
   }
   if (size <= run.settings.internet.maxMessageSize) return message;
-  RefuseTooLarge(size, {}, {});
+  RefuseTooLarge(run, size, {}, {});
   host::RenameNoReplace(path, host::HostPathName(Joined(curDir, name + std::string(kNoFlagsInfo))));
   return std::nullopt;
 }
@@ -152,7 +153,7 @@ int DrainMaildir(const ReceiveContext& run, const WiregateCommand& command) {
     std::vector<const BbsNetmail*> netmails;
     for (const Drained& d : group) netmails.push_back(&d.mail.netmail);
     std::vector<std::string> written = DeliverGroupToBbs(netmails, run.config, run.settings.internet);
-    for (std::size_t i = 0; i < group.size(); ++i) LogDelivered(written[i], group[i].mail, group[i].size);
+    for (std::size_t i = 0; i < group.size(); ++i) LogDelivered(run, written[i], group[i].mail, group[i].size);
     MoveDelivered(command, newDir, curDir, group);
   }
   return status;
@@ -169,7 +170,7 @@ int ReceiveRun(const WiregateCommand& command) {
   if (!command.maildir.empty()) return DrainMaildir(run, command);
   std::optional<std::string> message = host::ReadStandardInput(run.settings.internet.maxMessageSize);
   if (!message) {
-    RefuseTooLarge(run.settings.internet.maxMessageSize + 1, command.sender, command.recipient);
+    RefuseTooLarge(run, run.settings.internet.maxMessageSize + 1, command.sender, command.recipient);
     return kExitTooLarge;
   }
   Deliver(run, *message, {command.recipient, command.sender});

@@ -29,7 +29,8 @@ struct SendContext {
   Settings settings;
   std::string directory;  // of line 8
   std::string bad;        // its BAD subdirectory
-  GTimeZonePtr zone;      // the host's, read once for the run
+  mutable std::optional<OutboundComposer> composer;  // made once the domain is known
+  mutable GateLog log;
 };
 
 std::string Joined(std::string_view directory, std::string_view name) {
@@ -108,7 +109,7 @@ void Notify(const SendContext& run, const std::string& badName, const StoredMess
     if (host::FileExists(badName)) host::DeleteFile(written);
     throw;
   }
-  AppendGateLog({.what = "notice",
+  run.log.Append({.what = "notice",
                  .file = written.substr(written.rfind('\\') + 1),
                  .sender = internet.sysop,
                  .recipient = notice.toUserName,
@@ -121,7 +122,7 @@ void SetAside(const SendContext& run, const std::string& name, std::uint32_t num
               const OutboundNetmail& netmail, const std::string& sender, const Refusal& refusal) {
   std::string moved = MoveInto(Joined(run.directory, name), run.bad, name);
   std::string address = MailTextFromCp437(netmail.address);
-  AppendGateLog({.what = "send", .file = std::to_string(number), .sender = sender, .recipient = address,
+  run.log.Append({.what = "send", .file = std::to_string(number), .sender = sender, .recipient = address,
                  .size = size, .result = "bad", .reason = refusal.reason});
   Say(name + " moved to " + std::string(kBadDirectory) + ": " + refusal.reason);
   Notify(run, moved, netmail.header, netmail.address, netmail.body, refusal);
@@ -186,7 +187,7 @@ bool SendOne(const SendContext& run, const std::string& name, std::uint32_t numb
     SetAside(run, name, number, size, netmail, "", judged.refusal);
     return true;
   }
-  Composition mail = ComposeOutboundMail(netmail, bytes, internet.domain, run.zone.get(), host::Now());
+  Composition mail = run.composer->Compose(netmail, bytes, host::Now());
   if (!mail.mail) {
     Refusal refusal = mail.refusal.starts_with("not a valid mailbox")
                           ? NoMailbox(MailTextFromCp437(netmail.address))
@@ -202,12 +203,12 @@ bool SendOne(const SendContext& run, const std::string& name, std::uint32_t numb
     case HandOff::kAccepted:
       Dispose(run, name, number);
       entry.result = "sent";
-      AppendGateLog(entry);
+      run.log.Append(entry);
       return true;
     case HandOff::kTemporaryFailure:
       entry.result = "deferred";
       entry.reason = handed.detail;
-      AppendGateLog(entry);
+      run.log.Append(entry);
       Say("the mail system cannot take mail now (" + handed.detail + "); " + name +
           " and the messages after it stay for the next run");
       return false;
@@ -241,7 +242,7 @@ void NotifyWaiting(const SendContext& run) {
     Refusal refusal = judged.refusal;
     OutboundNetmail& netmail = judged.reading.netmail;
     if (refusal.reason.empty()) {
-      Composition mail = ComposeOutboundMail(netmail, bytes, run.settings.internet.domain, run.zone.get(), host::Now());
+      Composition mail = run.composer->Compose(netmail, bytes, host::Now());
       refusal = mail.mail ? RefusedByMailSystem("the reason is in WIREGATE.LOG")
                           : mail.refusal.starts_with("not a valid mailbox")
                                 ? NoMailbox(MailTextFromCp437(netmail.address))
@@ -284,7 +285,7 @@ int SendRun() {
   if (run.settings.internet.domain.empty()) ConfigErrorExit(kNoDomain);
   run.directory = run.config.netmailDir;
   run.bad = Joined(run.directory, kBadDirectory);
-  run.zone.reset(g_time_zone_new_local());
+  run.composer.emplace(run.settings.internet.domain, nullptr);
   host::IgnoreBrokenPipes();
 
   host::File lock = host::File::Open(kSendLockFile, host::Access::kWrite, host::Sharing::kDenyNone,
