@@ -64,18 +64,24 @@ void CopyBody(const std::string& tempFileName, BufferedOutput& out) {
   out.Write("\r");
 }
 
-void CopySignature(BufferedOutput& out) {
-  if (!host::FileExists(kSignatureFile)) return;
+// Reads WIREPOST.SIG through write, a chunk at a time; false when there is
+// none.
+bool ReadSignature(const std::function<void(std::string_view)>& write) {
+  if (!host::FileExists(kSignatureFile)) return false;
   host::File sig = host::File::Open(kSignatureFile, host::Access::kRead, host::Sharing::kDenyNone,
                                     host::Disposition::kOpenExisting);
   std::string chunk(kWriteChunk, '\0');
   for (std::uint64_t at = 0;;) {
     std::size_t n = sig.ReadAt(at, {reinterpret_cast<std::uint8_t*>(chunk.data()), chunk.size()});
     if (n == 0) break;
-    out.Write(std::string_view(chunk).substr(0, n));
+    write(std::string_view(chunk).substr(0, n));
     at += n;
   }
+  return true;
 }
+
+// A signature above this is read again for each message, not held.
+constexpr std::size_t kMostKeptSignature = 64 * 1024;
 
 }  // namespace
 
@@ -144,8 +150,34 @@ std::string NetmailTagline(std::string_view bbsName) {
   return " * Sent via Wirepost from " + std::string(bbsName) + "\r\n";
 }
 
+void Signature::AppendTo(const std::function<void(std::string_view)>& write) {
+  if (kept_) {
+    write(bytes_);
+    return;
+  }
+  if (read_) {  // too large to keep: read as it stands
+    ReadSignature(write);
+    return;
+  }
+  read_ = true;
+  std::string bytes;
+  bool whole = true;
+  ReadSignature([&](std::string_view piece) {
+    write(piece);
+    if (whole && bytes.size() + piece.size() <= kMostKeptSignature) {
+      bytes += piece;
+    } else {
+      whole = false;
+    }
+  });
+  if (whole) {
+    bytes_ = std::move(bytes);
+    kept_ = true;
+  }
+}
+
 void WriteNetmailMessage(const OutgoingMessage& message, const GatewayConfig& config,
-                         const GatewaySettings& settings, MessageNumbers& numbers) {
+                         const GatewaySettings& settings, MessageNumbers& numbers, Signature* signature) {
   PendingFile netmail(config.netmailDir, kTempNetmailPrefix);
   {
     BufferedOutput out(netmail.file());
@@ -156,7 +188,12 @@ void WriteNetmailMessage(const OutgoingMessage& message, const GatewayConfig& co
     out.Write(KludgeLines(config, settings, values));
     CopyBody(message.tempFileName, out);
     out.Write(NetmailTagline(config.bbsName));
-    CopySignature(out);
+    auto write = [&](std::string_view piece) { out.Write(piece); };
+    if (signature != nullptr) {
+      signature->AppendTo(write);
+    } else {
+      ReadSignature(write);
+    }
     out.Drain();
   }
   netmail.PublishInGroup([&] {

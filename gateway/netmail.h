@@ -18,6 +18,7 @@
 #define WIREPOST_GATEWAY_NETMAIL_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,14 +59,29 @@ std::string KludgeLines(const GatewayConfig& config, const GatewaySettings& sett
                         const KludgeValues& values = {});
 std::string NetmailTagline(std::string_view bbsName);
 
+// WIREPOST.SIG as a run appends it to message after message: read at the
+// first, and kept for the rest when it is small (a run that exports a
+// backlog would otherwise look for it and read it a thousand times).
+class Signature {
+ public:
+  void AppendTo(const std::function<void(std::string_view)>& write);
+
+ private:
+  bool read_ = false;
+  bool kept_ = false;
+  std::string bytes_;
+};
+
 // Writes the message under the next of numbers and deletes its temporary
 // body file. On return the message is whole under its final name; the name
 // is durable once the netmail directory has been flushed, which the run does
 // once for a group of messages before it marks them sent. A body file that
 // has vanished is error 53: a message without its "To: " line would go
 // astray, and the next run exports it whole.
+// signature: the run's; nullptr reads WIREPOST.SIG for this message alone.
 void WriteNetmailMessage(const OutgoingMessage& message, const GatewayConfig& config,
-                         const GatewaySettings& settings, MessageNumbers& numbers);
+                         const GatewaySettings& settings, MessageNumbers& numbers,
+                         Signature* signature = nullptr);
 
 // Removes the temporary netmail files that runs killed outright left in the
 // netmail directory and no running gateway holds.

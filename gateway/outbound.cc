@@ -99,10 +99,12 @@ OutgoingMessage ExtractOutgoingMessage(HeaderFile& headers, std::uint64_t record
     message.tempFileName = std::string(kTempPrefix) + std::to_string(n);
     if (!host::FileExists(message.tempFileName)) break;
   }
-  // Until the netmail writer deletes it.
-  host::RemoveOnInterrupt(message.tempFileName);
+  // No file of that name is there, in any case: it is made as it is named,
+  // without looking through the directory for it again. Registered until
+  // the netmail writer deletes it.
+  host::RemoveOnInterrupt(message.tempFileName, false);
   host::File body = host::File::Open(message.tempFileName, host::Access::kWrite,
-                                     host::Sharing::kDenyNone, host::Disposition::kCreateTruncate);
+                                     host::Sharing::kDenyNone, host::Disposition::kCreateNew);
   body.Write("To: " + message.address + "\r\n\r\n");
   ReadMessageText(text, ReadHeaderWord(headers, record, kFirstBlockOffset),
                   ReadHeaderWord(headers, record, kBlockCountOffset),

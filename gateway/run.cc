@@ -74,6 +74,7 @@ struct RunContext {
   GatewayPanel& panel;
   MessageNumbers numbers;
   ExportGroup group;
+  Signature signature;
 };
 
 struct Counts {
@@ -89,7 +90,7 @@ struct Counts {
 void ExportRecord(RunContext& run, HeaderFile& headers, std::uint64_t record) {
   headers.RequireWritable();
   OutgoingMessage message = ExtractOutgoingMessage(headers, record, run.base, run.settings);
-  WriteNetmailMessage(message, run.config, run.settings, run.numbers);
+  WriteNetmailMessage(message, run.config, run.settings, run.numbers, &run.signature);
   run.group.Add(record);
 }
 
@@ -167,7 +168,7 @@ void GatewayRun() {
   RunContext run{config, settings.gateway,
                  MessageBase{FindMessageDirectory(config.spitfireDir), config.conference}, panel,
                  MessageNumbers(config.netmailDir, settings.gateway.firstMessageNumber,
-                                settings.gateway.lowerCaseNetmailNames), ExportGroup()};
+                                settings.gateway.lowerCaseNetmailNames), ExportGroup(), Signature()};
   panel.MessageDirectory(run.base.directory);
   RemoveAbandonedNetmail(run.config);
   panel.ScanStarted();
