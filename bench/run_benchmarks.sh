@@ -22,8 +22,7 @@ measure=$build/bench/bench_measure
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-largest() { sort -g | tail -n 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/bench_common.sh"
 
 # Puts a gateway workload back as it was made: the runs set flag bytes,
 # rewrite names and add netmail. The conference files are overwritten in
@@ -46,23 +45,9 @@ reset_bbs() {
 # The names in a workload's netmail directory, as one checksum.
 netmail_names() { ls "$1/NETMAIL" | LC_ALL=C sort | md5sum | cut -d' ' -f1; }
 
-# One timed run: "SECONDS PEAK_KIB"; a failed run ends the benchmark.
-run_once() {
-  local dir=$1
-  shift
-  local seconds peak status
-  read -r seconds peak status < <("$measure" "$dir" "$@")
-  if [[ $status != 0 ]]; then
-    echo "$* failed in $dir with exit status $status" >&2
-    exit 1
-  fi
-  echo "$seconds $peak"
-}
-
 # compare NAME KIND DIR GOAL_RATIO GOAL_PLUS_SECONDS: rounds of the product
-# and the minimal program in turn; sets the globals below and prints a line.
-# A goal of 0 prints the figures without judging them.
-product_s=0 minimal_s=0 peak_kib=0
+# and the minimal program in turn, judged by judge against the goal and the
+# 16 MiB every workload is allowed.
 compare() {
   local name=$1 kind=$2 dir=$3 goal=$4 plus=$5
   local product=() minimal=() peaks=() minimal_peaks=() r side result names=
@@ -98,26 +83,7 @@ compare() {
       fi
     done
   done
-  product_s=$(printf '%s\n' "${product[@]}" | median)
-  minimal_s=$(printf '%s\n' "${minimal[@]}" | median)
-  peak_kib=$(printf '%s\n' "${peaks[@]}" | largest)
-  local minimal_peak
-  minimal_peak=$(printf '%s\n' "${minimal_peaks[@]}" | largest)
-  awk -v n="$name" -v p="$product_s" -v m="$minimal_s" -v g="$goal" -v plus="$plus" \
-    -v k="$peak_kib" -v mk="$minimal_peak" 'BEGIN {
-      goal = g == 0 ? "-" : plus > 0 ? sprintf("<= %g x + %g ms", g, plus * 1000) : sprintf("<= %g", g)
-      ok = p <= g * m + plus && k <= 16 * 1024
-      printf "%-34s %9.4f s %9.4f s %7.2f  %-16s %6.1f MiB (minimal %4.1f)  %s\n",
-        n, p, m, p / m, goal, k / 1024, mk / 1024, g == 0 ? "" : ok ? "met" : "NOT MET"
-    }'
-  if [[ $goal != 0 ]] && ! awk -v p="$product_s" -v m="$minimal_s" -v g="$goal" -v plus="$plus" -v k="$peak_kib" \
-    'BEGIN { exit !(p <= g * m + plus && k <= 16 * 1024) }'; then
-    failed=$((failed + 1))
-  fi
-}
-
-header() {
-  printf '%-34s %11s %11s %7s  %-16s %s\n' workload product minimal ratio goal "peak memory"
+  judge "$name" "$goal" "$plus" $((16 * 1024))
 }
 
 # suite SCALE: every workload at 1/SCALE of its full size; fills the arrays

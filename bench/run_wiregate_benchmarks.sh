@@ -28,8 +28,7 @@ measure=$build/bench/bench_measure
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-largest() { sort -g | tail -n 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/bench_common.sh"
 largest_file_kib() { find "$1" -type f -printf '%s\n' | sort -g | tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'; }
 count_files() { find "$1" -maxdepth 1 -type f | wc -l; }
 
@@ -48,17 +47,6 @@ reset() {
   rm -f "$dir/gate/WIREGATE.LOG" "$dir/gate/ERRORS.LOG"
   "$make_mail" --current-state "$dir/gate/WIREGATE.MID"
   sync
-}
-
-# One timed run: "SECONDS PEAK_KIB"; a failed run ends the benchmark.
-run_once() {
-  local seconds peak status
-  read -r seconds peak status < <("$measure" "$@")
-  if [[ $status != 0 ]]; then
-    echo "$* failed with exit status $status" >&2
-    exit 1
-  fi
-  echo "$seconds $peak"
 }
 
 # What a side must have done; a side that did less stops the benchmark.
@@ -86,9 +74,7 @@ check() {
 }
 
 # compare NAME KIND DIR MESSAGES ROUNDS GOAL_RATIO GOAL_PLUS_SECONDS MEMORY_KIB:
-# rounds of the product and the minimal program in turn; prints a line and
-# sets the globals below. A goal of 0 prints the figures without judging them.
-product_s=0 minimal_s=0 peak_kib=0
+# rounds of the product and the minimal program in turn, judged by judge.
 compare() {
   local name=$1 kind=$2 dir=$3 messages=$4 n=$5 goal=$6 plus=$7 memory=$8
   local product=() minimal=() peaks=() minimal_peaks=() r side result
@@ -117,26 +103,7 @@ compare() {
       fi
     done
   done
-  product_s=$(printf '%s\n' "${product[@]}" | median)
-  minimal_s=$(printf '%s\n' "${minimal[@]}" | median)
-  peak_kib=$(printf '%s\n' "${peaks[@]}" | largest)
-  local minimal_peak
-  minimal_peak=$(printf '%s\n' "${minimal_peaks[@]}" | largest)
-  awk -v n="$name" -v p="$product_s" -v m="$minimal_s" -v g="$goal" -v plus="$plus" \
-    -v k="$peak_kib" -v mk="$minimal_peak" -v limit="$memory" 'BEGIN {
-      goal = g == 0 ? "-" : plus > 0 ? sprintf("<= %g x + %g ms", g, plus * 1000) : sprintf("<= %g", g)
-      ok = p <= g * m + plus && k <= limit
-      printf "%-34s %9.4f s %9.4f s %7.2f  %-16s %6.1f MiB of %5.1f (minimal %4.1f)  %s\n",
-        n, p, m, p / m, goal, k / 1024, limit / 1024, mk / 1024, g == 0 ? "" : ok ? "met" : "NOT MET"
-    }'
-  if [[ $goal != 0 ]] && ! awk -v p="$product_s" -v m="$minimal_s" -v g="$goal" -v plus="$plus" -v k="$peak_kib" \
-    -v limit="$memory" 'BEGIN { exit !(p <= g * m + plus && k <= limit) }'; then
-    failed=$((failed + 1))
-  fi
-}
-
-header() {
-  printf '%-34s %11s %11s %7s  %-16s %s\n' workload product minimal ratio goal "peak memory of limit"
+  judge "$name" "$goal" "$plus" "$memory"
 }
 
 # layout DIR MESSAGES MAILS: the workload, its pristine queue, and the calls
