@@ -84,15 +84,7 @@ TEST(CrashTest, KilledAtRandomMomentsTheGatewayLosesNothingAndLeavesNothingParti
       ASSERT_LE(unmarked, kGroupMost);
       unmarkedTotal += unmarked;
     }
-    ASSERT_EQ(testing::WaitForProgram(StartWirepost(dir)), 0);
-    std::map<std::string, int> copies = NetmailCopies(dir / "NETMAIL");
-    for (const auto& [text, count] : copies) {
-      ASSERT_EQ(once.count(text), 1u) << "not a whole message: " << text.substr(0, 60);
-      duplicates += count - 1;
-    }
-    ASSERT_EQ(copies.size(), once.size()) << "a message was lost";
-    ASSERT_TRUE(testing::OnlyOwnedBytesDiffer(donePtr, ReadBytes(dir / "MSGS/SFMSG07.PTR"), testing::HeaderByteOwned));
-    ASSERT_EQ(ReadBytes(dir / "MSGS/SFMSG07.DAT"), dat);
+    ASSERT_NO_FATAL_FAILURE(FinishAndCountDuplicates(dir, once, donePtr, dat, duplicates));
   }
   // A kill can double only the messages it caught between their rename and
   // the marking of their group.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/bytes.h"
 #include "testing/run_program.h"
 #include "testing/temp_dir.h"
 #include "tools/fixtures/spitfire_fixture.h"
@@ -97,6 +98,23 @@ struct UnmarkedMessages {
     return unmarked;
   }
 };
+
+// A last run to the end after the cut-short ones: it must leave every
+// message of `once` (a run on a fresh copy) whole in the netmail directory,
+// none lost, and the base as that run left it but for the gateway's own
+// bytes. Adds the copies beyond the first to `duplicates`.
+inline void FinishAndCountDuplicates(const fs::path& dir, const std::map<std::string, int>& once,
+                                     const std::string& donePtr, const std::string& dat, int& duplicates) {
+  ASSERT_EQ(testing::WaitForProgram(StartWirepost(dir)), 0);
+  std::map<std::string, int> copies = NetmailCopies(dir / "NETMAIL");
+  for (const auto& [text, count] : copies) {
+    ASSERT_EQ(once.count(text), 1u) << "not a whole message: " << text.substr(0, 60);
+    duplicates += count - 1;
+  }
+  ASSERT_EQ(copies.size(), once.size()) << "a message was lost";
+  ASSERT_TRUE(testing::OnlyOwnedBytesDiffer(donePtr, ReadBytes(dir / "MSGS/SFMSG07.PTR"), testing::HeaderByteOwned));
+  ASSERT_EQ(ReadBytes(dir / "MSGS/SFMSG07.DAT"), dat);
+}
 
 }  // namespace wirepost::crash_and_sharing_test
 
