@@ -95,7 +95,9 @@ std::string PendingFile::Publish(const std::function<std::string()>& nameFor) {
 
 std::string PendingFile::PublishInGroup(const std::function<std::string()>& nameFor) {
   file_.Flush();
-  file_.Close();
+  // Renamed while still held: another program's clean-up takes a pending
+  // file that nobody holds for one a killed run left, and would remove a
+  // whole one between a close and the rename. Both hosts rename open files.
   // Another program may take the name between the choice and the rename;
   // then the choice is made again.
   std::string final;
@@ -104,6 +106,7 @@ std::string PendingFile::PublishInGroup(const std::function<std::string()>& name
   } while (!host::RenameNoReplace(name_, final));
   published_ = true;
   host::ForgetOnInterrupt(name_);
+  file_.Close();
   return final;
 }
 

@@ -35,8 +35,8 @@ class PendingFile {
   host::File& file() { return file_; }
   const std::string& name() const { return name_; }
 
-  // Flushes and closes the file, renames it to the first name that nameFor
-  // gives which nobody has taken meanwhile, and flushes the directory. Gives
+  // Flushes the file, renames it to the first name that nameFor gives which
+  // nobody has taken meanwhile, closes it and flushes the directory. Gives
   // the final name. nameFor is asked again after each rename that found its
   // name taken.
   std::string Publish(const std::function<std::string()>& nameFor);

@@ -61,6 +61,27 @@ TEST(PendingFileTest, AbandonedTemporaryFilesGoAndHeldOnesStay) {
   RemoveAbandonedPendingFiles("NOSUCH", "WPMSG");  // no directory, nothing left behind
 }
 
+// Another program's clean-up may run at any moment of a publication, also
+// between the choice of the name and the rename: the whole file stays held
+// until it has its name, and so it is published, not taken for abandoned.
+TEST(PendingFileTest, ACleanUpDuringThePublicationLeavesTheFileAlone) {
+  testing::TempDir dir;
+  testing::ScopedChdir cd(dir.path());
+  std::filesystem::create_directory("NETMAIL");
+  for (bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped ? "in a group" : "alone");
+    std::string final = grouped ? "NETMAIL\\2.MSG" : "NETMAIL\\1.MSG";
+    PendingFile pending("NETMAIL", "WPMSG");
+    pending.file().Write("whole");
+    auto nameFor = [&] {
+      RemoveAbandonedPendingFiles("NETMAIL", "WPMSG");
+      return final;
+    };
+    EXPECT_EQ(grouped ? pending.PublishInGroup(nameFor) : pending.Publish(nameFor), final);
+    EXPECT_EQ(fixtures::ReadBytes(std::filesystem::path("NETMAIL") / final.substr(8)), "whole");
+  }
+}
+
 TEST(NetmailSettingsTest, TheSearchCanStartAboveOne) {
   EXPECT_EQ(FreeMessageNumber({}, 2), 2u);
   EXPECT_EQ(FreeMessageNumber({"1.MSG"}, 2), 2u);

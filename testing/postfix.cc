@@ -43,6 +43,7 @@ constexpr const char* kSetgidGroup = "postdrop";
 
 constexpr int kSinkBacklog = 64;
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
+constexpr auto kFlushInterval = std::chrono::milliseconds(250);
 constexpr auto kStartTimeout = std::chrono::seconds(10);
 constexpr auto kStopTimeout = std::chrono::seconds(10);
 constexpr auto kSettledConfiguration = std::chrono::seconds(5);
@@ -433,13 +434,31 @@ std::vector<fs::path> PrivatePostfix::WaitForSinkMessages(std::size_t count, std
 
 void PrivatePostfix::WaitForMailLog(std::string_view text, std::size_t occurrences,
                                     std::chrono::milliseconds timeout) const {
+  AwaitMailLog(text, occurrences, timeout, false);
+}
+
+void PrivatePostfix::FlushUntilMailLog(std::string_view text, std::chrono::milliseconds timeout) const {
+  AwaitMailLog(text, 1, timeout, true);
+}
+
+void PrivatePostfix::AwaitMailLog(std::string_view text, std::size_t occurrences, std::chrono::milliseconds timeout,
+                                  bool flushing) const {
   auto count = [&] {
     std::string log = MailLog();
     std::size_t found = 0;
     for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++found;
     return found;
   };
-  if (WaitUntil(timeout, [&] { return count() >= occurrences; })) return;
+  Clock::time_point flushed{};
+  auto ready = [&] {
+    if (count() >= occurrences) return true;
+    if (flushing && Clock::now() - flushed >= kFlushInterval) {
+      Flush();
+      flushed = Clock::now();
+    }
+    return false;
+  };
+  if (WaitUntil(timeout, ready)) return;
   throw std::runtime_error("the mail log did not say \"" + std::string(text) + "\" " + std::to_string(occurrences) +
                            " times in " + std::to_string(timeout.count()) + " ms:\n" + MailLog());
 }

@@ -104,8 +104,15 @@ class PrivatePostfix {
   // std::runtime_error with the log when the time runs out first.
   void WaitForMailLog(std::string_view text, std::size_t occurrences = 1,
                       std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+  // Flushes until `text` is in the mail log, for mail that waits for a flush
+  // (defer_transports): a message the queue manager is still moving among
+  // the deferred ones misses the flush that comes meanwhile. Throws as
+  // WaitForMailLog does.
+  void FlushUntilMailLog(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
  private:
+  void AwaitMailLog(std::string_view text, std::size_t occurrences, std::chrono::milliseconds timeout,
+                    bool flushing) const;
   std::filesystem::path dir_;
   int smtpPort_ = 0;
   int sinkPort_ = 0;

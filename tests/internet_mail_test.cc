@@ -191,10 +191,13 @@ TEST_F(InternetMailTest, AMailSystemThatIsDownKeepsEveryMessageForTheNextRun) {
 // Internet refuses comes back to the caller as Postfix's bounce.
 TEST_F(InternetMailTest, RefusalsLoopsAndBouncesReachTheCaller) {
   fs::path program = testing::CopyForPipeUser(WIREGATE_EXE, dir_.path() / "bin");
-  // The far end refuses every recipient for good.
+  // The far end refuses every recipient for good. The bounce comes while the
+  // send run's files still belong to the test's user: it waits in the queue
+  // until they are the pipe user's.
   StartPostfix({.pipeDomain = kDomain,
                 .pipeArgv = {program.string(), "-C", gateway_.string(), "receive", "--recipient", "${recipient}",
                              "--sender", "${sender}"},
+                .mainCf = {"defer_transports = " + std::string(testing::kPipeService)},
                 .sinkOptions = {"-f", "RCPT"}});
   WriteBase({{.fromName = "Mike Waters", .toName = "no one@example.com", .subject = "Typo", .text = "x\n"},
              kPlain});
@@ -215,8 +218,9 @@ TEST_F(InternetMailTest, RefusalsLoopsAndBouncesReachTheCaller) {
   EXPECT_NE(log.find("send 2 Mike.Waters@bbs.test jdoe@example.com"), std::string::npos) << log;
 
   // The bounce of the one that went out comes back through the pipe.
+  postfix_.WaitForMailLog("status=deferred (deferred transport)");
   testing::GiveToPipeUser(gateway_);
-  postfix_.WaitForMailLog("status=sent (delivered via wiregate service)");
+  postfix_.FlushUntilMailLog("status=sent (delivered via wiregate service)");
   std::vector<std::string> packets = Names(gateway_ / "INBOUND");
   ASSERT_EQ(packets.size(), 3u) << postfix_.MailLog();
   std::map<std::string, fixtures::PackedMessage> bySubject;
